@@ -1,0 +1,3 @@
+#include "core/TVector.h"
+
+DEFINE_CLASS(TVectorBase, Object)

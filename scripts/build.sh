@@ -1,0 +1,15 @@
+#!/bin/sh
+# Configures and builds one build tree.  Usage: scripts/build.sh [normal|asan|tsan|fuzz]
+set -e
+cd "$(dirname "$0")/.."
+mode=${1:-normal}
+jobs=$(nproc 2>/dev/null || echo 2)
+case "$mode" in
+  normal) dir=build;      opts="" ;;
+  asan)   dir=build-asan; opts="-DTESSELAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1" ;;
+  tsan)   dir=build-tsan; opts="-DTESSELAR_TSAN=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1" ;;
+  fuzz)   dir=build-fuzz; opts="-DTESSELAR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo" ;;
+  *) echo "unknown build mode: $mode" >&2; exit 2 ;;
+esac
+cmake -S . -B "$dir" $opts >/dev/null
+cmake --build "$dir" -j "$jobs"

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs the Debian 12 packages tesselar needs to build, test and run.
+# Only packages that are missing are installed; sudo is used when not root.
+set -e
+PKGS="build-essential cmake pkg-config git python3 python3-xlib
+libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+libsqlite3-dev libpixman-1-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev
+libogg-dev libvorbis-dev libmpg123-dev libopenmpt-dev
+libgtest-dev libgmock-dev libbenchmark-dev
+clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick"
+missing=""
+for p in $PKGS; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Sets everything up and runs the test suite.
+#   scripts/test.sh            the whole suite in build/
+#   scripts/test.sh asan       the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer
+#   scripts/test.sh tsan       the threaded tests under ThreadSanitizer
+#   scripts/test.sh fuzz       every libFuzzer target for FUZZ_SECONDS seconds (default 30)
+set -e
+cd "$(dirname "$0")/.."
+mode=${1:-normal}
+./scripts/deps.sh
+./scripts/build.sh "$mode"
+jobs=$(nproc 2>/dev/null || echo 2)
+case "$mode" in
+  normal)
+    ctest --test-dir build --output-on-failure -j "$jobs" ;;
+  asan)
+    ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosan ;;
+  tsan)
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads ;;
+  fuzz)
+    secs=${FUZZ_SECONDS:-30}
+    for f in build-fuzz/tests/fuzz/*/fuzz_*; do
+      [ -x "$f" ] || continue
+      name=$(basename "$f")
+      src=tests/fuzz/$(basename "$(dirname "$f")")
+      corpus=build-fuzz/corpus/$name
+      mkdir -p "$corpus"
+      seeds=""
+      [ -d "$src/seeds" ] && seeds="$src/seeds"
+      echo "== $name for ${secs}s"
+      log=build-fuzz/$name.log
+      if ! "$f" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds >"$log" 2>&1; then
+        tail -n 60 "$log"; echo "fuzzer $name failed" >&2; exit 1
+      fi
+      tail -n 1 "$log"
+    done ;;
+  *) echo "unknown mode: $mode" >&2; exit 2 ;;
+esac
