@@ -1,0 +1,74 @@
+#include "platform/Paths.h"
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> allSearchDirs() {
+    std::vector<std::string> dirs;
+    for (const std::string& d : {executableDir(), currentDir(), dataDir()}) {
+        if (d.empty()) continue;
+        bool seen = false;
+        for (const std::string& e : dirs) seen = seen || e == d;
+        if (!seen) dirs.push_back(d);
+    }
+    return dirs;
+}
+
+}  // namespace
+
+std::string executableDir() {
+    char buf[PATH_MAX + 1];
+    ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
+    if (n <= 0) return std::string();
+    std::string path(buf, size_t(n));
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string currentDir() {
+    char buf[PATH_MAX + 1];
+    if (!getcwd(buf, sizeof buf)) return std::string();
+    return std::string(buf);
+}
+
+std::string dataDir() {
+#ifdef TESSELAR_DATADIR
+    return std::string(TESSELAR_DATADIR);
+#else
+    return std::string();
+#endif
+}
+
+std::string searchDirs(int index) {
+    std::vector<std::string> dirs = allSearchDirs();
+    return index >= 0 && size_t(index) < dirs.size() ? dirs[size_t(index)] : std::string();
+}
+
+std::string findBesideProgram(const std::string& name) {
+    if (name.empty()) return std::string();
+    if (name.find('/') != std::string::npos) return isRegularFile(name) ? name : std::string();
+    for (const std::string& dir : allSearchDirs()) {
+        std::string path = joinPath(dir, name);
+        if (isRegularFile(path)) return path;
+    }
+    return std::string();
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+}  // namespace platform

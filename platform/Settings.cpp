@@ -1,0 +1,398 @@
+#include "platform/Settings.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// How long a write waits for another process that holds the file.
+const int kBusyTimeoutMs = 10000;
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    "  path TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+    "  parent TEXT NOT NULL COLLATE NOCASE,"
+    "  name TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS keys_parent ON keys(parent);"
+    "CREATE TABLE IF NOT EXISTS vals("
+    "  path TEXT NOT NULL COLLATE NOCASE,"
+    "  name TEXT NOT NULL COLLATE NOCASE,"
+    "  type INTEGER NOT NULL,"
+    "  data BLOB NOT NULL,"
+    "  PRIMARY KEY(path, name));";
+
+// Splits a backslash path into its non-empty parts and joins them again, so "\a\\b\" and
+// "a\b" name the same key.
+std::string normalise(const std::string& key) {
+    std::string out;
+    size_t i = 0;
+    while (i < key.size()) {
+        size_t j = key.find('\\', i);
+        if (j == std::string::npos) j = key.size();
+        if (j > i) {
+            if (!out.empty()) out += '\\';
+            out.append(key, i, j - i);
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+bool makeDirs(const std::string& dir) {
+    if (dir.empty()) return true;
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    size_t slash = dir.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeDirs(dir.substr(0, slash))) return false;
+    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+struct SettingsStore::Db {
+    sqlite3* handle = nullptr;
+    sqlite3_stmt* getValue = nullptr;
+    sqlite3_stmt* putValue = nullptr;
+    sqlite3_stmt* delValue = nullptr;
+    sqlite3_stmt* putKey = nullptr;
+    sqlite3_stmt* hasKey = nullptr;
+    sqlite3_stmt* childKeys = nullptr;
+    sqlite3_stmt* delKeyValues = nullptr;
+    sqlite3_stmt* delKey = nullptr;
+    int batchDepth = 0;
+
+    ~Db() {
+        for (sqlite3_stmt* s : {getValue, putValue, delValue, putKey, hasKey, childKeys, delKeyValues, delKey})
+            sqlite3_finalize(s);
+        if (handle) sqlite3_close_v2(handle);
+    }
+
+    bool exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    // Starts a write transaction unless a batch already holds one.  IMMEDIATE takes the write
+    // lock at once, so two processes wait for each other instead of failing on upgrade.
+    bool begin() { return batchDepth > 0 || exec("BEGIN IMMEDIATE"); }
+    bool finish(bool ok) {
+        if (batchDepth > 0) return ok;
+        if (ok && exec("COMMIT")) return true;
+        exec("ROLLBACK");
+        return false;
+    }
+
+    static bool step(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+
+    // Inserts `key` and every ancestor of it; caller holds a transaction.
+    bool ensureKey(const std::string& key) {
+        size_t pos = 0;
+        while (pos <= key.size() && !key.empty()) {
+            size_t j = key.find('\\', pos);
+            if (j == std::string::npos) j = key.size();
+            std::string path = key.substr(0, j);
+            std::string parent = pos == 0 ? std::string() : key.substr(0, pos - 1);
+            std::string name = key.substr(pos, j - pos);
+            sqlite3_bind_text(putKey, 1, path.c_str(), int(path.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(putKey, 2, parent.c_str(), int(parent.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(putKey, 3, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+            bool ok = step(putKey);
+            sqlite3_clear_bindings(putKey);
+            if (!ok) return false;
+            pos = j + 1;
+        }
+        return true;
+    }
+
+    // Sets up journal, schema and statements; any failure leaves the connection unusable.
+    int prepare(std::string& error) {
+        sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+        sqlite3_extended_result_codes(handle, 0);
+        auto fail = [&](int rc) {
+            error = sqlite3_errmsg(handle);
+            return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+        };
+        // journal_mode reports its result as a row; a file that is not a database fails here.
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(handle, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+        rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) return fail(rc);
+        if (sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(sqlite3_errcode(handle));
+        if ((rc = sqlite3_exec(handle, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+        rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &s, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+        rc = sqlite3_step(s);
+        bool healthy = rc == SQLITE_ROW &&
+                       std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
+        if (!healthy && rc == SQLITE_ROW) error = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) return fail(rc);
+        if (!healthy) return SQLITE_CORRUPT;
+        struct { sqlite3_stmt** out; const char* sql; } stmts[] = {
+            {&getValue, "SELECT type, data FROM vals WHERE path = ?1 AND name = ?2"},
+            {&putValue, "INSERT OR REPLACE INTO vals(path, name, type, data) VALUES(?1, ?2, ?3, ?4)"},
+            {&delValue, "DELETE FROM vals WHERE path = ?1 AND name = ?2"},
+            {&putKey, "INSERT OR IGNORE INTO keys(path, parent, name) VALUES(?1, ?2, ?3)"},
+            {&hasKey, "SELECT 1 FROM keys WHERE path = ?1"},
+            {&childKeys, "SELECT name FROM keys WHERE parent = ?1 ORDER BY rowid"},
+            {&delKeyValues, "DELETE FROM vals WHERE path = ?1"},
+            {&delKey, "DELETE FROM keys WHERE path = ?1"},
+        };
+        for (auto& st : stmts) {
+            rc = sqlite3_prepare_v3(handle, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.out, nullptr);
+            if (rc != SQLITE_OK) return fail(rc);
+        }
+        return SQLITE_OK;
+    }
+};
+
+SettingsStore::SettingsStore(std::unique_ptr<Db> d, std::string p) : db(std::move(d)), filePath(std::move(p)) {}
+SettingsStore::~SettingsStore() = default;
+
+namespace {
+
+// Opens and readies one connection; null with the SQLite result code and message on failure.
+std::unique_ptr<SettingsStore::Db> connect(const std::string& path, int& rc, std::string& error) {
+    auto db = std::make_unique<SettingsStore::Db>();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (path.empty()) flags |= SQLITE_OPEN_MEMORY;
+    rc = sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &db->handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db->handle ? sqlite3_errmsg(db->handle) : sqlite3_errstr(rc);
+        return nullptr;
+    }
+    rc = db->prepare(error);
+    if (rc != SQLITE_OK) return nullptr;
+    return db;
+}
+
+// Moves a bad database and its journal files out of the way; the new name is returned, or the
+// empty text when nothing could be moved.
+std::string moveAside(const std::string& path) {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string aside = path + ".bad-" + stamp;
+    for (int n = 1; exists(aside); ++n) aside = path + ".bad-" + stamp + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
+    // A journal left behind would be replayed into the fresh file: keep it with the bad one.
+    if (exists(path + "-wal")) std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    std::remove((path + "-shm").c_str());
+    std::remove((path + "-journal").c_str());
+    return aside;
+}
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path) {
+    int rc = SQLITE_OK;
+    std::string error;
+    if (!path.empty()) {
+        if (!makeDirs(folderOf(path)))
+            std::fprintf(stderr, "tesselar: cannot create the settings folder %s: %s\n", folderOf(path).c_str(),
+                         std::strerror(errno));
+        if (auto db = connect(path, rc, error)) return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(db), path));
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            // Another process holds the file longer than the time-out: the file itself is fine.
+            std::fprintf(stderr,
+                         "tesselar: the settings file %s is locked by another program (%s); "
+                         "settings of this run will not be kept\n",
+                         path.c_str(), error.c_str());
+        } else {
+            std::string aside = exists(path) ? moveAside(path) : std::string();
+            if (!aside.empty()) {
+                std::fprintf(stderr,
+                             "tesselar: the settings file %s could not be used (%s); it was moved to %s "
+                             "and a fresh one is started\n",
+                             path.c_str(), error.c_str(), aside.c_str());
+                if (auto db = connect(path, rc, error))
+                    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(db), path));
+            }
+            std::fprintf(stderr,
+                         "tesselar: cannot use the settings file %s (%s); settings of this run will not be kept\n",
+                         path.c_str(), error.c_str());
+        }
+    }
+    auto db = connect(std::string(), rc, error);
+    if (!db) {
+        // Not even an in-memory database: keep an object whose every call fails softly.
+        db = std::make_unique<Db>();
+    }
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(db), std::string()));
+}
+
+std::string SettingsStore::fileFor(const std::string& company, const std::string& product) {
+    std::string base;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') {  // relative values are to be ignored
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !home[0]) {
+            struct passwd* pw = getpwuid(getuid());
+            home = pw ? pw->pw_dir : "/tmp";
+        }
+        base = std::string(home) + "/.config";
+    }
+    return base + "/" + company + "/" + product + ".db";
+}
+
+bool SettingsStore::read(const std::string& keyIn, const std::string& name, Type& type, std::vector<uint8_t>& data) {
+    if (!db->getValue) return false;
+    std::string key = normalise(keyIn);
+    sqlite3_stmt* s = db->getValue;
+    sqlite3_bind_text(s, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+    bool found = false;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        int t = sqlite3_column_int(s, 0);
+        if (t >= int(Type::Int) && t <= int(Type::Binary)) {
+            type = Type(t);
+            const uint8_t* p = static_cast<const uint8_t*>(sqlite3_column_blob(s, 1));
+            int n = sqlite3_column_bytes(s, 1);
+            data.assign(p, p + (p ? n : 0));
+            found = true;
+        }
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return found;
+}
+
+bool SettingsStore::write(const std::string& keyIn, const std::string& name, Type type, const void* data, size_t size) {
+    if (!db->putValue || size > 0x7fffffff) return false;
+    std::string key = normalise(keyIn);
+    if (!db->begin()) return false;
+    bool ok = db->ensureKey(key);
+    if (ok) {
+        sqlite3_stmt* s = db->putValue;
+        sqlite3_bind_text(s, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 3, int(type));
+        // A zero-length blob must still be a blob, not NULL.
+        static const uint8_t none = 0;
+        sqlite3_bind_blob(s, 4, size ? data : &none, int(size), SQLITE_TRANSIENT);
+        ok = Db::step(s);
+        sqlite3_clear_bindings(s);
+    }
+    return db->finish(ok);
+}
+
+bool SettingsStore::writeInt(const std::string& key, const std::string& name, int32_t value) {
+    uint32_t v = uint32_t(value);
+    uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    return write(key, name, Type::Int, bytes, 4);
+}
+
+bool SettingsStore::readInt(const std::string& key, const std::string& name, int32_t& value) {
+    Type type;
+    std::vector<uint8_t> data;
+    if (!read(key, name, type, data) || type != Type::Int || data.size() != 4) return false;
+    value = int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+    return true;
+}
+
+bool SettingsStore::deleteValue(const std::string& keyIn, const std::string& name) {
+    if (!db->delValue) return false;
+    std::string key = normalise(keyIn);
+    if (!db->begin()) return false;
+    sqlite3_stmt* s = db->delValue;
+    sqlite3_bind_text(s, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+    bool ok = Db::step(s) && sqlite3_changes(db->handle) > 0;
+    sqlite3_clear_bindings(s);
+    return db->finish(ok);
+}
+
+bool SettingsStore::createKey(const std::string& keyIn) {
+    if (!db->putKey) return false;
+    std::string key = normalise(keyIn);
+    if (key.empty()) return true;
+    if (!db->begin()) return false;
+    return db->finish(db->ensureKey(key));
+}
+
+bool SettingsStore::keyExists(const std::string& keyIn) {
+    if (!db->hasKey) return false;
+    std::string key = normalise(keyIn);
+    if (key.empty()) return true;
+    sqlite3_stmt* s = db->hasKey;
+    sqlite3_bind_text(s, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+    bool found = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return found;
+}
+
+bool SettingsStore::deleteKey(const std::string& keyIn) {
+    if (!db->delKey) return false;
+    std::string key = normalise(keyIn);
+    if (key.empty()) return false;
+    if (!db->begin()) return false;
+    bool ok = keyExists(key) && subkeys(key).empty();
+    if (ok) {
+        sqlite3_bind_text(db->delKeyValues, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+        ok = Db::step(db->delKeyValues);
+        sqlite3_clear_bindings(db->delKeyValues);
+    }
+    if (ok) {
+        sqlite3_bind_text(db->delKey, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+        ok = Db::step(db->delKey);
+        sqlite3_clear_bindings(db->delKey);
+    }
+    return db->finish(ok);
+}
+
+std::vector<std::string> SettingsStore::subkeys(const std::string& keyIn) {
+    std::vector<std::string> out;
+    if (!db->childKeys) return out;
+    std::string key = normalise(keyIn);
+    sqlite3_stmt* s = db->childKeys;
+    sqlite3_bind_text(s, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        out.emplace_back(t ? reinterpret_cast<const char*>(t) : "", size_t(sqlite3_column_bytes(s, 0)));
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return out;
+}
+
+SettingsStore::Batch::Batch(SettingsStore& s) : store(s), active(false) {
+    if (!store.db->handle) return;
+    if (store.db->batchDepth > 0 || store.db->exec("BEGIN IMMEDIATE")) {
+        ++store.db->batchDepth;
+        active = true;
+    }
+}
+
+SettingsStore::Batch::~Batch() {
+    if (!active) return;
+    if (--store.db->batchDepth == 0 && !store.db->exec("COMMIT")) store.db->exec("ROLLBACK");
+}
+
+}  // namespace platform

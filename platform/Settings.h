@@ -1,0 +1,81 @@
+#pragma once
+// The persistent settings store: a tree of keys holding named integer, text and binary values,
+// kept in one SQLite database file per game.  This header knows nothing of SQLite.
+//
+// Keys are paths relative to the store's root, parts separated by a backslash ("a\b"); the
+// empty path is the root itself.  Key paths and value names compare without regard to ASCII
+// letter case, like the registry this store stands in for.
+//
+// Durability: every write is its own transaction (WAL journal, full sync), so a value is on
+// disk when the call returns; a `Batch` groups several writes into one transaction.  Several
+// processes may use the same file: a writer that finds the file locked waits (busy time-out).
+//
+// A file that cannot be opened or is corrupt is moved aside (a message on standard error names
+// both files) and a fresh store is used; when even that fails, the store lives in memory for
+// this run.  Failed reads and writes report false and change nothing; nothing here throws.
+//
+// Threads: the connection is opened in SQLite's serialised mode, so calls from two threads do
+// not corrupt it; a `Batch` should be used by one thread at a time.
+#include <cstdint>   // uint8_t
+#include <memory>    // unique_ptr
+#include <string>    // paths and names
+#include <vector>    // value bytes, key lists
+
+namespace platform {
+
+class SettingsStore {
+public:
+    enum class Type { Int = 1, Text = 2, Binary = 3 };
+
+    // Opens (creating when needed) the database at `path`; its folder is created too.  Never
+    // fails: see the class comment for what happens to a bad file.
+    static std::unique_ptr<SettingsStore> open(const std::string& path);
+    // The file of one game: $XDG_CONFIG_HOME (default ~/.config) / company / product ".db".
+    static std::string fileFor(const std::string& company, const std::string& product);
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The file actually in use ("" when the store fell back to memory).
+    const std::string& path() const { return filePath; }
+
+    // Reads a value: true and its type and bytes when it exists.  Integers are 4 bytes little
+    // endian; texts are their bytes without a terminator.
+    bool read(const std::string& key, const std::string& name, Type& type, std::vector<uint8_t>& data);
+    // Stores a value, creating `key` and all its ancestors when missing.
+    bool write(const std::string& key, const std::string& name, Type type, const void* data, size_t size);
+    bool writeInt(const std::string& key, const std::string& name, int32_t value);
+    bool readInt(const std::string& key, const std::string& name, int32_t& value);  // Int type only
+    // Deletes one value; false when there is none.
+    bool deleteValue(const std::string& key, const std::string& name);
+    // Creates a key (and its ancestors); true when it exists afterwards.
+    bool createKey(const std::string& key);
+    bool keyExists(const std::string& key);
+    // Deletes a key with its values.  Like the registry, a key that still has subkeys is not
+    // deleted, and the root cannot be deleted: both give false.
+    bool deleteKey(const std::string& key);
+    // The names (last path part) of the direct subkeys of `key`, in creation order.
+    std::vector<std::string> subkeys(const std::string& key);
+
+    // Groups the writes made during its life into one transaction, committed at its end.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& s);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    private:
+        SettingsStore& store;
+        bool active;
+    };
+
+    struct Db;  // the connection, opaque outside Settings.cpp
+
+private:
+    explicit SettingsStore(std::unique_ptr<Db> db, std::string path);
+    std::unique_ptr<Db> db;
+    std::string filePath;
+};
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+// The resource archive file layout, read and written as checked bytes.  Shared by the archive
+// chain (resources/ResourceFile.h), the packer tool and the fuzz tests; knows no engine types.
+//
+// All integers are 32-bit unsigned little-endian; offsets count from the start of the file.
+//   0  reserved (ignored)    4  blobSize    8  blob (blobSize bytes, kept, never interpreted)
+//   8 + blobSize  itemCount, then itemCount directory entries back to back:
+//       nameLength (1 byte, 0..255), name (no terminator), offset, size
+// Item bytes are raw and may lie anywhere in the file, in any order.
+//
+// The reader trusts nothing: a header, blob or directory that runs past the end of the file, or
+// an item count larger than the rest of the file can hold, refuses the whole archive; an entry
+// whose bytes lie outside the file is dropped (its look-up then finds nothing).
+#include <cstdint>  // uint32_t
+#include <cstdio>   // FILE
+#include <string>   // names, messages
+#include <vector>   // blob, entries
+
+namespace archive {
+
+// Smallest directory entry: name length byte, empty name, offset and size.
+const uint32_t kMinEntrySize = 9;
+
+struct Entry {
+    std::string name;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+
+// A sequential source of bytes.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Reads exactly n bytes into buf; false when fewer were available.
+    virtual bool readExact(void* buf, size_t n) = 0;
+};
+
+// A source over memory the caller keeps alive.
+class MemorySource : public ByteSource {
+public:
+    MemorySource(const void* data, size_t size) : bytes(static_cast<const uint8_t*>(data)), length(size) {}
+    bool readExact(void* buf, size_t n) override;
+private:
+    const uint8_t* bytes;
+    size_t length;
+    size_t pos = 0;
+};
+
+struct Directory {
+    std::vector<uint8_t> blob;
+    std::vector<Entry> entries;   // in directory order
+    int dropped = 0;              // entries whose bytes lay outside the file
+};
+
+// Reads the header and directory of an archive of `fileSize` bytes from the start of `src`.
+// False (and a one-line reason in `error`) when the archive is refused.
+bool readDirectory(ByteSource& src, uint64_t fileSize, Directory& out, std::string& error);
+
+// One item to write: its name and bytes.
+struct Item {
+    std::string name;
+    std::vector<uint8_t> data;
+};
+
+// Writes an archive holding `items` (the directory first, then the bytes of each item in
+// order).  False with a reason when a name is longer than 255 bytes, a name repeats, the
+// archive would pass 4 GiB, or the file cannot be written.
+bool writeArchive(FILE* out, const std::vector<Item>& items, std::string& error,
+                  const std::vector<uint8_t>& blob = {});
+
+}  // namespace archive
