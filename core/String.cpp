@@ -39,6 +39,7 @@ String::String(const String& other) : Object() {
     if (other.data) {
         allocateFor(other.len);
         std::memcpy(data, other.data, size_t(other.len) + 1);
+        len = other.len;
     }
 }
 
@@ -61,6 +62,7 @@ String::String(const char* text, bool borrow) {
     int n = textLength(text);
     allocateFor(n);
     std::memcpy(data, text, size_t(n) + 1);
+    len = n;
 }
 
 String::String(const String& other, int minCapacity) : Object() {
@@ -79,6 +81,7 @@ String::String(const char* bytes, int begin, int end) {
     allocateFor(n);
     if (n > 0) std::memcpy(data, bytes + begin, size_t(n));
     data[n] = 0;
+    len = n;
 }
 
 String::String(int minCapacity, char ch) {
