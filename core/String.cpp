@@ -119,7 +119,7 @@ String::String(double value) {
             while (end[-1] == '0') *--end = 0;
         }
     } else {
-        char tmp[64];
+        char tmp[32];
         std::snprintf(tmp, sizeof tmp, "%.8e", value);  // d.dddddddde±XX
         char* e = std::strchr(tmp, 'e');
         int exponent = std::atoi(e + 1);
