@@ -1,0 +1,80 @@
+#pragma once
+// Small file fixtures for the resources tests: a private temporary folder and helpers that write
+// files and archives into it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "resources/ArchiveFormat.h"
+
+class TempDir {
+public:
+    TempDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tesselar-res-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data())) dir = buf.data();
+    }
+    ~TempDir() {
+        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return dir; }
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::string p = file(name);
+        FILE* f = std::fopen(p.c_str(), "wb");
+        if (f) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return p;
+    }
+
+    // Writes an archive of (name, bytes) pairs with the format writer.
+    std::string archive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& items) const {
+        std::vector<archive::Item> list;
+        for (const auto& [n, b] : items) list.push_back({n, std::vector<uint8_t>(b.begin(), b.end())});
+        std::string p = file(name);
+        FILE* f = std::fopen(p.c_str(), "wb");
+        std::string error;
+        if (f) {
+            archive::writeArchive(f, list, error);
+            std::fclose(f);
+        }
+        return p;
+    }
+
+private:
+    std::string dir;
+};
+
+inline std::string readWhole(const std::string& path) {
+    std::string out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+// Little-endian 32-bit integer as 4 bytes.
+inline std::string le32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[size_t(i)] = char(v >> (8 * i));
+    return s;
+}
+inline std::string be32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[size_t(i)] = char(v >> (24 - 8 * i));
+    return s;
+}
