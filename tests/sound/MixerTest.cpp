@@ -12,7 +12,7 @@ using namespace sound;
 namespace {
 
 std::vector<int16_t> render(Mixer& m, int frames) {
-    std::vector<int16_t> out(size_t(frames) * 2, 12345);
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 12345);
     m.render(out.data(), frames);
     return out;
 }
