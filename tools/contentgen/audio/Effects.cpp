@@ -49,18 +49,18 @@ Signal mono(double seconds) { return Signal(static_cast<size_t>(dsp::roundToLong
 Effect pick() {
     Signal s = mono(0.12);
     synth::addClick(s, R, 0.0, {{1850, 0.05, 1.0}, {2930, 0.035, 0.7}, {4470, 0.025, 0.45}, {420, 0.04, 0.5}},
-                    0.0015, 1.0, 11);
-    synth::addClick(s, R, 0.026, {{2350, 0.03, 1.0}, {3710, 0.02, 0.5}}, 0.001, 0.45, 12);
+                    0.0025, 1.0, 11);
+    synth::addClick(s, R, 0.026, {{2350, 0.03, 1.0}, {3710, 0.02, 0.5}}, 0.002, 0.45, 12);
     synth::addSweep(s, R, 0.004, 900, 1500, 0.04, 0.004, 0.05, 0.08, 0.12);
     return {"sPick", Format::Wav, -4, {s}};
 }
 
 // Gentle falling phrase on a soft flute: A5 G5 E5 and a long D5 that settles.
 Effect gameOver() {
-    Signal s = mono(0.6);
+    Signal s = mono(0.58);
     const int notes[] = {A5, G5, E5};
     for (int i = 0; i < 3; ++i) synth::addPartials(s, R, i * 0.11, hz(notes[i]), fluteParts(0.35), 0.012, 0.16, 0.8);
-    synth::addPartials(s, R, 0.33, hz(D5), fluteParts(0.5), 0.015, 0.27, 0.9, 0.25, 5.5);
+    synth::addPartials(s, R, 0.33, hz(D5), fluteParts(0.5), 0.015, 0.25, 0.9, 0.25, 5.5);
     synth::addNoiseBurst(s, R, 0.0, 2500, 0.01, 0.05, 0.1, 0.05, 21);  // breath at the start
     return {"sGameOver", Format::Ogg, -4, {s}};
 }
@@ -68,8 +68,8 @@ Effect gameOver() {
 // A soft tick for buttons.
 Effect button() {
     Signal s = mono(0.06);
-    synth::addClick(s, R, 0.0, {{2600, 0.012, 1.0}, {4100, 0.008, 0.5}}, 0.001, 1.0, 31);
-    synth::addPartials(s, R, 0.0, 1200, {{1.0, 1.0, 0.02}}, 0.001, 0.05, 0.25);
+    synth::addClick(s, R, 0.0, {{2600, 0.012, 1.0}, {4100, 0.008, 0.5}}, 0.002, 1.0, 31);
+    synth::addPartials(s, R, 0.0, 1200, {{1.0, 1.0, 0.02}}, 0.002, 0.05, 0.25);
     return {"sButton", Format::Wav, -8, {s}};
 }
 
@@ -79,7 +79,7 @@ Effect lay() {
     synth::addClick(s, R, 0.0, {{1250, 0.07, 1.0}, {2100, 0.05, 0.8}, {3300, 0.04, 0.5}, {5200, 0.02, 0.25}},
                     0.0025, 1.0, 41);
     synth::addSweep(s, R, 0.0, 190, 140, 0.05, 0.002, 0.08, 0.15, 0.5);
-    synth::addClick(s, R, 0.019, {{1300, 0.04, 1.0}, {2250, 0.03, 0.6}}, 0.0015, 0.28, 42);
+    synth::addClick(s, R, 0.019, {{1300, 0.04, 1.0}, {2250, 0.03, 0.6}}, 0.002, 0.28, 42);
     return {"sLay", Format::Wav, -3, {s}};
 }
 
@@ -135,7 +135,7 @@ Effect feed() {
     Signal s = mono(0.2);
     synth::addSweep(s, R, 0.0, 250, 700, 0.08, 0.006, 0.09, 0.12, 1.0, 0.15);
     synth::addSweep(s, R, 0.07, 420, 1050, 0.06, 0.005, 0.07, 0.13, 0.6, 0.1);
-    synth::addClick(s, R, 0.0, {{900, 0.02, 1.0}}, 0.001, 0.25, 71);
+    synth::addClick(s, R, 0.0, {{900, 0.02, 1.0}}, 0.002, 0.25, 71);
     return {"sFeed", Format::Wav, -5, {s}};
 }
 
@@ -191,14 +191,14 @@ Effect puzzleDone() {
 Effect hammer() {
     Signal s = mono(0.4);
     synth::addSweep(s, R, 0.0, 110, 60, 0.08, 0.002, 0.15, 0.25, 1.0, 0.3);
-    synth::addNoiseBurst(s, R, 0.0, 2500, 0.0005, 0.012, 0.04, 0.8, 121, true);
+    synth::addNoiseBurst(s, R, 0.0, 2500, 0.002, 0.012, 0.04, 0.8, 121, true);
     dsp::Random rng(122);
     for (int i = 0; i < 10; ++i) {
         double start = 0.03 + 0.22 * rng.uniform() * rng.uniform();
         double f = 3000 + 4000 * rng.uniform();
         double gain = 0.35 * (1.0 - start * 3.0);
         synth::addClick(s, R, start, {{f, 0.01 + 0.02 * rng.uniform(), 1.0}, {f * 1.47, 0.01, 0.5}},
-                        0.0008, gain, 123 + static_cast<uint64_t>(i));
+                        0.002, gain, 123 + static_cast<uint64_t>(i));
     }
     s.resize(static_cast<size_t>(0.4 * R));
     return {"sHammer", Format::Wav, -3, {s}};
@@ -207,8 +207,8 @@ Effect hammer() {
 // Rotate: a quick two-click ratchet, the second higher.
 Effect rotate() {
     Signal s = mono(0.1);
-    synth::addClick(s, R, 0.0, {{2200, 0.02, 1.0}, {3400, 0.015, 0.5}}, 0.001, 1.0, 131);
-    synth::addClick(s, R, 0.035, {{2650, 0.02, 1.0}, {3950, 0.015, 0.5}}, 0.001, 0.9, 132);
+    synth::addClick(s, R, 0.0, {{2200, 0.02, 1.0}, {3400, 0.015, 0.5}}, 0.002, 1.0, 131);
+    synth::addClick(s, R, 0.035, {{2650, 0.02, 1.0}, {3950, 0.015, 0.5}}, 0.002, 0.9, 132);
     synth::addNoiseBurst(s, R, 0.0, 3000, 0.01, 0.03, 0.06, 0.15, 133, true);
     s.resize(static_cast<size_t>(0.1 * R));
     return {"sRotate", Format::Wav, -7, {s}};
@@ -239,7 +239,7 @@ Effect group() {
 Effect pop() {
     Signal s = mono(0.1);
     synth::addSweep(s, R, 0.0, 400, 1200, 0.03, 0.002, 0.06, 0.1, 1.0, 0.1);
-    synth::addClick(s, R, 0.0, {{1800, 0.015, 1.0}}, 0.0008, 0.2, 151);
+    synth::addClick(s, R, 0.0, {{1800, 0.015, 1.0}}, 0.002, 0.2, 151);
     return {"sPop", Format::Wav, -5, {s}};
 }
 
@@ -268,7 +268,8 @@ Effect markerMove() {
 }
 
 GeneratedItem finish(Effect e) {
-    for (Signal& c : e.channels) dsp::finishEdges(c, 8, dsp::roundToLong(0.006 * R));
+    // A 2.5 ms raised-cosine fade-in keeps even the clicks soft at their start.
+    for (Signal& c : e.channels) dsp::finishEdges(c, dsp::roundToLong(0.0025 * R), dsp::roundToLong(0.006 * R));
     double p = 0;
     for (const Signal& c : e.channels) p = dsp::peak(c) > p ? dsp::peak(c) : p;
     double target = dsp::dbToGain(e.peakDb);
