@@ -28,9 +28,9 @@ class DataLoader : public Object {
     DECLARE_CLASS(DataLoader)
 public:
     // Section texts nested deeper than this (containers loading their own texts) are refused.
-    static const int kMaxNesting = 8;
+    static constexpr int kMaxNesting = 8;
     // The most numbers one "<data>" section keeps; the load ends after the 300th.
-    static const int kMaxData = 300;
+    static constexpr int kMaxData = 300;
 
     // Takes references on canvas and user (either may be null).  A canvas that implements
     // LoaderCanvas is asked first for every sprite.

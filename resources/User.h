@@ -36,11 +36,11 @@ class User : public Object {
     DECLARE_CLASS(User)
 public:
     // Number of high-score entries of a mode that are saved.
-    static const int kSavedScores = 10;
+    static constexpr int kSavedScores = 10;
     // Bytes per chunk of writeLongBinary.
-    static const int kChunkSize = 4096;
+    static constexpr int kChunkSize = 4096;
     // The balance getCreditsOrDefault and resetCredits start from.
-    static const int kDefaultCredits = 500000;
+    static constexpr int kDefaultCredits = 500000;
 
     User();
     // Writes the credit balance to "CREDITS" when it is not 0.
