@@ -265,7 +265,7 @@ Composer victory() {
     c.bass(28, 32, 36, "R...R...R...R...");
     c.drums(28, 32, 28, "X.......X.......", clap, "x.x.x.x.x.x.x.x.", I::Clap);
 
-    phrase(c, 32, kLead, I::Bell, 42, {"b5/4 c#6/4 d6/8", "a5/4 f#5/4 d5/8", "b5/4 c#6/4 e6/8", "d6/8 r/8"});
+    phrase(c, 32, kLead, I::Bell, 42, {"b5/4 d6/4 c#6/4 e6/4", "a5/4 f#5/4 d5/8", "g5/4 b5/4 a5/4 c#6/4", "d6/8 r/8"});
     c.echo(kLead, kEcho, 3, 0.4, 32, 36);
     c.arp(32, 36, kArp, I::Mallet, 20, "0.1.2.3.2.1.2.3.", 62);
     c.bass(32, 36, 38, "R.8.R.8.R.8.R.8.");
@@ -282,11 +282,11 @@ GeneratedItem toItem(const std::string& name, const Composer& c, int mixVolume) 
 
 std::vector<GeneratedItem> generateMusic() {
     std::vector<GeneratedItem> items;
-    items.push_back(toItem("musicmenu", menu(), 48));
-    items.push_back(toItem("music1", level1(), 48));
-    items.push_back(toItem("music2", level2(), 48));
-    items.push_back(toItem("music3", level3(), 48));
-    items.push_back(toItem("musicwin", victory(), 48));
+    items.push_back(toItem("musicmenu", menu(), 52));
+    items.push_back(toItem("music1", level1(), 42));
+    items.push_back(toItem("music2", level2(), 46));
+    items.push_back(toItem("music3", level3(), 42));
+    items.push_back(toItem("musicwin", victory(), 44));
     return items;
 }
 
