@@ -1,0 +1,342 @@
+// The user store over the settings database: values, subkeys, long binaries, the score table,
+// credits, reopening, damaged files and two writers at once.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/Ref.h"
+#include "platform/Settings.h"
+#include "resources/User.h"
+#include "TestFiles.h"
+
+namespace {
+
+class UserStore : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1); }
+    Ref<User> openUser(const char* key = "Tesselar") {
+        Ref<User> u = adopt(new User);
+        u->open(String(key));
+        return u;
+    }
+    std::string dbPath(const char* key = "Tesselar") { return dir.path() + "/Velmora/" + key + ".db"; }
+    TempDir dir;
+};
+
+TEST_F(UserStore, FileLivesUnderTheConfigFolder) {
+    Ref<User> u = openUser();
+    EXPECT_EQ(u->getStorePath(), String(dbPath().c_str()));
+    EXPECT_FALSE(readWhole(dbPath()).empty());
+}
+
+TEST_F(UserStore, DefaultsAndTypes) {
+    Ref<User> u = openUser();
+    EXPECT_EQ(u->readInt(String("FULLSCREEN"), 1), 1);
+    u->writeInt(String("FULLSCREEN"), 0);
+    EXPECT_EQ(u->readInt(String("FULLSCREEN"), 1), 0);  // a stored 0 is not the default
+    u->writeInt(String("neg"), -5);
+    EXPECT_EQ(u->readInt(String("neg"), 0), -5);
+    EXPECT_EQ(u->readInt(String("NEG"), 0), -5);  // names ignore letter case
+
+    u->writeString(String("text"), String("12"));
+    EXPECT_EQ(u->readInt(String("text"), 7), 7);  // another type reads as the default
+    EXPECT_EQ(u->readString(String("neg"), String("d")), "d");
+    EXPECT_EQ(u->readString(String("text"), String("d")), "12");
+    EXPECT_EQ(u->readString(String("absent"), String("dflt")), "dflt");
+    u->writeString(String("empty"), String());
+    EXPECT_EQ(u->readString(String("empty"), String("d")), "");
+
+    std::string longest(1022, 'x');
+    u->writeString(String("long"), String(longest.c_str()));
+    EXPECT_EQ(u->readString(String("long"), String("d")), String(longest.c_str()));
+    u->writeString(String("toolong"), String((longest + "y").c_str()));
+    EXPECT_EQ(u->readString(String("toolong"), String("d")), "d");
+
+    ByteArray bytes(3), out;
+    bytes[0] = 0;
+    bytes[1] = 0xFF;
+    bytes[2] = 7;
+    u->writeBinary(String("bin"), bytes);
+    ASSERT_TRUE(u->readBinary(String("bin"), out));
+    ASSERT_EQ(out.size(), 3);
+    EXPECT_EQ(out[1], 0xFF);
+    EXPECT_FALSE(u->readBinary(String("absentbin"), out));
+    EXPECT_EQ(out.size(), 3);  // unchanged
+}
+
+TEST_F(UserStore, NotOpenedStoreGivesDefaults) {
+    Ref<User> u = adopt(new User);
+    u->writeInt(String("x"), 5);
+    EXPECT_EQ(u->readInt(String("x"), 9), 9);
+    EXPECT_EQ(u->getScore(0), -1);
+}
+
+TEST_F(UserStore, BackslashNamesSubkeys) {
+    {
+        Ref<User> u = openUser();
+        u->writeInt(String("a\\b\\c"), 5);
+        u->writeInt(String("SOMEBODY\\MODE2\\HIGHESTLVL"), 9);
+        u->writeInt(String("direct"), 1);
+        EXPECT_EQ(u->readInt(String("A\\B\\C"), 0), 5);
+        EXPECT_EQ(u->readInt(String("zzz\\none"), -3), -3);  // reading creates no subkey
+        ObjectArray keys;
+        u->listSubkeys(keys);
+        ASSERT_EQ(keys.size(), 2);
+        EXPECT_EQ(*static_cast<String*>(keys[0]), "a");
+        EXPECT_EQ(*static_cast<String*>(keys[1]), "SOMEBODY");
+        for (int i = 0; i < keys.size(); ++i) keys[i]->release();
+    }
+    auto store = platform::SettingsStore::open(dbPath());
+    int32_t v = 0;
+    ASSERT_TRUE(store->readInt("a\\b", "c", v));
+    EXPECT_EQ(v, 5);
+    EXPECT_FALSE(store->readInt("", "c", v));
+    EXPECT_EQ(store->subkeys("a"), std::vector<std::string>{"b"});
+}
+
+TEST_F(UserStore, DeleteValueThenSubkey) {
+    Ref<User> u = openUser();
+    u->writeInt(String("k\\v"), 1);
+    u->writeInt(String("k\\sub\\w"), 2);
+    u->deleteValue(String("k\\v"));
+    EXPECT_EQ(u->readInt(String("k\\v"), -1), -1);
+    u->deleteValue(String("k"));  // k still has the subkey sub: kept
+    EXPECT_EQ(u->readInt(String("k\\sub\\w"), -1), 2);
+    u->deleteValue(String("k\\sub"));  // no value "sub" in k: the subkey k\sub goes
+    EXPECT_EQ(u->readInt(String("k\\sub\\w"), -1), -1);
+    u->deleteValue(String("k"));
+    ObjectArray keys;
+    u->listSubkeys(keys);
+    EXPECT_EQ(keys.size(), 0);
+}
+
+TEST_F(UserStore, LongBinaryChunks) {
+    Ref<User> u = openUser();
+    ByteArray bytes(10000), out;
+    for (int i = 0; i < 10000; ++i) bytes[i] = uint8_t(i * 7 + 3);
+    u->writeLongBinary(String("SOMEBODY\\FORMATION"), bytes);
+    // Chunks 0, 1 and 2 of 4096, 4096 and 1808 bytes in the subkey named by the value.
+    int sizes[] = {4096, 4096, 1808};
+    for (int i = 0; i < 3; ++i) {
+        String name("SOMEBODY\\FORMATION\\");
+        name.append(i);
+        ASSERT_TRUE(u->readBinary(name, out)) << i;
+        EXPECT_EQ(out.size(), sizes[i]);
+    }
+    EXPECT_FALSE(u->readBinary(String("SOMEBODY\\FORMATION\\3"), out));
+    ASSERT_TRUE(u->readLongBinary(String("SOMEBODY\\FORMATION"), out));
+    ASSERT_EQ(out.size(), 10000);
+    EXPECT_EQ(std::memcmp(out.data, bytes.data, 10000), 0);
+
+    // A shorter value later must not pick up the old third chunk.
+    ByteArray shorter(5000);
+    for (int i = 0; i < 5000; ++i) shorter[i] = uint8_t(i);
+    u->writeLongBinary(String("SOMEBODY\\FORMATION"), shorter);
+    ASSERT_TRUE(u->readLongBinary(String("SOMEBODY\\FORMATION"), out));
+    ASSERT_EQ(out.size(), 5000);
+    EXPECT_EQ(std::memcmp(out.data, shorter.data, 5000), 0);
+
+    ByteArray exact(4096);
+    u->writeLongBinary(String("x"), exact);
+    ASSERT_TRUE(u->readLongBinary(String("x"), out));
+    EXPECT_EQ(out.size(), 4096);
+    u->writeLongBinary(String("x"), ByteArray());
+    EXPECT_FALSE(u->readLongBinary(String("x"), out));
+    EXPECT_FALSE(u->readLongBinary(String("never"), out));
+}
+
+TEST_F(UserStore, ScoreInsertRules) {
+    Ref<User> u = openUser();
+    struct Add {
+        int score;
+        int wantIndex;
+    };
+    // Equal scores go behind the existing ones; a full table refuses a score beating none.
+    const Add adds[] = {{500, 0}, {700, 0}, {600, 1}, {700, 1}, {100, 4}, {300, 4},
+                        {200, 5}, {50, 7},  {40, 8},  {30, 9},  {20, -1}, {30, -1}};
+    for (const Add& a : adds)
+        EXPECT_EQ(u->addHighScore(String("p"), String("Enigma"), 3, a.score, 1), a.wantIndex) << a.score;
+    int want[] = {700, 700, 600, 500, 300, 200, 100, 50, 40, 30};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(u->getScore(String("Enigma"), i), want[i]) << i;
+    EXPECT_EQ(u->getScore(String("Enigma"), 10), -1);
+    EXPECT_EQ(u->getScoreName(String("Enigma"), 10), "");
+    EXPECT_EQ(u->getScoreLevel(String("Enigma"), 0), 3);
+    EXPECT_EQ(u->getScoreSetting(String("Enigma"), 0), 1);
+    EXPECT_EQ(u->getScore(0), -1);  // the empty mode has no entries
+    // A better score still enters a full table; the list grows, the save keeps 10.
+    EXPECT_EQ(u->addHighScore(String("q"), String("Enigma"), 4, 800, 0), 0);
+    EXPECT_EQ(u->getScore(String("Enigma"), 10), 30);
+    EXPECT_EQ(u->getScoreCount(), 10);
+}
+
+TEST_F(UserStore, ScoresSurviveReopenTenPerMode) {
+    {
+        Ref<User> u = openUser();
+        for (int i = 0; i < 12; ++i) u->addHighScore(String("n"), String("Traditional"), i, 1000 - i, i);
+        u->addHighScore(String("solo"), 2, 77, 5);
+        EXPECT_EQ(u->getScoreCount(), 11);
+    }
+    Ref<User> u = openUser();
+    EXPECT_EQ(u->getScoreCount(), 11);
+    EXPECT_EQ(u->getScore(String("Traditional"), 0), 1000);
+    EXPECT_EQ(u->getScore(String("Traditional"), 9), 991);
+    EXPECT_EQ(u->getScore(String("Traditional"), 10), -1);
+    EXPECT_EQ(u->getScoreName(0), "solo");
+    EXPECT_EQ(u->getScore(0), 77);
+    EXPECT_EQ(u->getScoreLevel(0), 2);
+
+    u->clearHighScores(String("Traditional"));
+    u->clearHighScores(String("NoSuchMode"));
+    EXPECT_EQ(u->getScoreCount(), 1);
+    Ref<User> again = openUser();
+    EXPECT_EQ(again->getScore(String("Traditional"), 0), -1);
+    EXPECT_EQ(again->getScore(0), 77);
+    again->clearAllHighScores();
+    Ref<User> third = openUser();
+    EXPECT_EQ(third->getScore(0), -1);
+    EXPECT_EQ(third->getScoreCount(), 0);
+}
+
+TEST_F(UserStore, ProfilesPrefixScoreValues) {
+    Ref<User> u = openUser();
+    u->setProfile(String("SOMEBODY"));
+    EXPECT_EQ(u->getProfile(), "SOMEBODY\\");
+    u->addHighScore(String("n"), String("m"), 1, 10, 0);
+    EXPECT_EQ(u->readInt(String("SOMEBODY\\SCORE0"), -1), 10);
+    EXPECT_EQ(u->readInt(String("SCORE0"), -1), -1);
+    u->setProfile(String(""));
+    EXPECT_EQ(u->getProfile(), "\\");
+    u->loadHighScores();
+    EXPECT_EQ(u->getScore(String("m"), 0), -1);
+    u->addHighScore(String("n"), String("m"), 1, 20, 0);
+    EXPECT_EQ(u->readInt(String("SCORE0"), -1), 20);  // "\" addresses the game key itself
+    EXPECT_EQ(u->readString(String("SCOREMODE0"), String()), "m");
+}
+
+TEST_F(UserStore, CreditsWrittenOnDestruction) {
+    {
+        Ref<User> u = openUser();
+        EXPECT_EQ(u->getCredits(), 0);
+        EXPECT_EQ(u->getCreditsOrDefault(), 500000);
+    }
+    {
+        Ref<User> u = openUser();
+        EXPECT_EQ(u->readInt(String("CREDITS"), 0), 500000);
+        EXPECT_EQ(u->getCredits(), 500000);
+        EXPECT_EQ(u->addCredits(5), 500005);
+        EXPECT_EQ(u->subtractCredits(10), 499995);
+    }
+    Ref<User> u = openUser();
+    EXPECT_EQ(u->getCredits(), 499995);
+    u->resetCredits();
+    EXPECT_EQ(u->getCredits(), 500000);
+    EXPECT_EQ(u->reserved(), 0);
+}
+
+TEST_F(UserStore, GameKeysAreSeparateFiles) {
+    openUser("One")->writeInt(String("x"), 1);
+    EXPECT_EQ(openUser("Two")->readInt(String("x"), 0), 0);
+    EXPECT_EQ(openUser("One")->readInt(String("x"), 0), 1);
+    EXPECT_EQ(openUser("a/b")->getStorePath(), String((dir.path() + "/Velmora/a_b.db").c_str()));
+}
+
+TEST_F(UserStore, DamagedFileIsMovedAsideAndReplaced) {
+    std::string path = dbPath();
+    ASSERT_EQ(std::system(("mkdir -p '" + dir.path() + "/Velmora'").c_str()), 0);
+    std::string garbage(8192, 'G');
+    dir.write("Velmora/Tesselar.db", garbage);
+    testing::internal::CaptureStderr();
+    {
+        Ref<User> u = openUser();
+        u->writeInt(String("after"), 3);
+    }
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    size_t at = message.find("moved to ");
+    ASSERT_NE(at, std::string::npos) << message;
+    std::string aside = message.substr(at + 9, message.find(' ', at + 9) - at - 9);
+    EXPECT_EQ(readWhole(aside), garbage);  // the old bytes are kept for inspection
+    EXPECT_EQ(openUser()->readInt(String("after"), 0), 3);
+}
+
+TEST_F(UserStore, DatabaseWithDamagedPagesIsMovedAside) {
+    {
+        Ref<User> u = openUser();
+        for (int i = 0; i < 50; ++i) u->writeString(String(("k" + std::to_string(i % 5) + "\\v" + std::to_string(i)).c_str()), String("some text"));
+    }
+    // Keep the file header (a valid database to SQLite at first sight), ruin every later page.
+    std::string bytes = readWhole(dbPath());
+    ASSERT_GT(bytes.size(), 4096u);
+    for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = char(0x5A + i * 13);
+    dir.write("Velmora/Tesselar.db", bytes);
+    testing::internal::CaptureStderr();
+    Ref<User> u = openUser();
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("moved to"), std::string::npos) << message;
+    EXPECT_EQ(u->readString(String("k0\\v0"), String("gone")), "gone");
+    u->writeInt(String("y"), 2);
+    EXPECT_EQ(openUser()->readInt(String("y"), 0), 2);
+}
+
+TEST_F(UserStore, UnusableFolderFallsBackToMemory) {
+    dir.write("Velmora", "a file where the folder should be");
+    testing::internal::CaptureStderr();
+    Ref<User> u = openUser();
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("will not be kept"), std::string::npos) << message;
+    u->writeInt(String("x"), 4);
+    EXPECT_EQ(u->readInt(String("x"), 0), 4);  // works for this run
+    EXPECT_EQ(u->getStorePath(), "");
+}
+
+TEST_F(UserStore, WriteSurvivesAKilledProcess) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        User* u = new User;
+        u->open(String("Tesselar"));
+        u->writeInt(String("SOMEBODY\\MODE0\\HIGHESTLVL"), 12);
+        raise(SIGKILL);  // no destructor, no close
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(openUser()->readInt(String("SOMEBODY\\MODE0\\HIGHESTLVL"), 0), 12);
+}
+
+TEST_F(UserStore, TwoProcessesWriteTheSameFile) {
+    openUser();  // create the file first
+    const int kWrites = 150;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        User* u = new User;
+        u->open(String("Tesselar"));
+        for (int i = 0; i < kWrites; ++i) u->writeInt(String(("child\\v" + std::to_string(i)).c_str()), i);
+        _exit(0);
+    }
+    {
+        Ref<User> u = openUser();
+        for (int i = 0; i < kWrites; ++i) u->writeInt(String(("parent\\v" + std::to_string(i)).c_str()), i);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    Ref<User> u = openUser();
+    int found = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        found += u->readInt(String(("child\\v" + std::to_string(i)).c_str()), -1) == i;
+        found += u->readInt(String(("parent\\v" + std::to_string(i)).c_str()), -1) == i;
+    }
+    EXPECT_EQ(found, 2 * kWrites);
+}
+
+}  // namespace
