@@ -1,6 +1,8 @@
 #include "sound/Format.h"
 
 #include <cstring>  // memcmp
+#include <fstream>  // detectFileFormat
+#include <vector>   // its header buffer
 
 namespace sound {
 
@@ -93,6 +95,15 @@ Format detectFormat(const uint8_t* data, size_t size) {
     if (isId3(data, size)) return Format::Mpeg;
     if (isMpegFrames(data, size)) return Format::Mpeg;
     return Format::Unknown;
+}
+
+Format detectFileFormat(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Format::Unknown;
+    std::vector<uint8_t> head(4096);
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    return detectFormat(head.data(), head.size());
 }
 
 const char* formatName(Format format) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>  // size_t
 #include <cstdint>  // uint8_t
+#include <string>   // file paths
 
 namespace sound {
 
@@ -16,6 +17,9 @@ enum class Format {
 
 // Looks at no more than the first few kilobytes; never reads past `size`.
 Format detectFormat(const uint8_t* data, size_t size);
+
+// detectFormat over the first bytes of a file; Unknown when it cannot be read.
+Format detectFileFormat(const std::string& path);
 
 // "wave", "ogg", "mpeg", "module" or "unknown".
 const char* formatName(Format format);

@@ -133,9 +133,9 @@ const void* Mixer::source(int v) const {
 void Mixer::setEffectsVolume(int volume) { effectsVolume_ = std::clamp(volume, 0, 255); }
 
 int32_t Mixer::gain(const Voice& voice) const {
-    // Q15: 255 x 255 is unity (32768).
+    // Q15, rounded: 255 x 255 is unity (32768).
     int master = voice.music ? 255 : effectsVolume_;
-    return int32_t((int64_t(voice.volume) * master * 32768) / (255 * 255));
+    return int32_t((int64_t(voice.volume) * master * 32768 + (255 * 255) / 2) / (255 * 255));
 }
 
 void Mixer::mixSample(Voice& voice, int32_t* acc, int frames) {
