@@ -1,0 +1,601 @@
+#include "platform/sdl/SdlWindowSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "platform/Threads.h"
+
+namespace platform {
+
+namespace {
+
+// Set while a message box of ours is up, and for a moment after it closed: the focus changes
+// it causes are not the user's switching to another program.
+std::atomic<int> messageBoxDepth{0};
+std::atomic<uint32_t> messageBoxClosed{0};
+
+bool focusFromMessageBox() {
+    return messageBoxDepth.load() > 0 || uint32_t(tickCount() - messageBoxClosed.load()) < 300u;
+}
+
+class SdlCursor : public CursorShape {
+public:
+    SdlCursor(SDL_Cursor* c, bool sys, SystemCursor k) : cursor(c), sys(sys), kind(k) {}
+    ~SdlCursor() override {
+        if (cursor) SDL_FreeCursor(cursor);
+    }
+    bool isSystem() const override { return sys; }
+    SystemCursor systemKind() const override { return kind; }
+    SDL_Cursor* cursor;
+
+private:
+    bool sys;
+    SystemCursor kind;
+};
+
+unsigned modsOf(Uint16 m) {
+    unsigned r = 0;
+    if (m & KMOD_CTRL) r |= MOD_CTRL;
+    if (m & KMOD_SHIFT) r |= MOD_SHIFT;
+    if (m & KMOD_ALT) r |= MOD_ALT;
+    return r;
+}
+
+class SdlWindowSystem;
+
+class SdlWindow : public Window {
+public:
+    SdlWindow(SdlWindowSystem& s, SDL_Window* w, int pw, int ph, bool res);
+    ~SdlWindow() override { destroyNative(); }
+
+    void destroyNative() {
+        if (win) SDL_DestroyWindow(win);
+        win = nullptr;
+        surface = nullptr;
+    }
+
+    void show(bool visible) override {
+        if (!win) return;
+        if (visible) SDL_ShowWindow(win);
+        else SDL_HideWindow(win);
+    }
+    bool isShown() const override { return win && (SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN); }
+    void setTitle(const std::string& text1252) override {
+        if (win) SDL_SetWindowTitle(win, windows1252ToUtf8(text1252).c_str());
+    }
+    void setIcon(const uint32_t* argb, int width, int height) override {
+        if (!win || !argb || width <= 0 || height <= 0) return;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return;
+        SDL_SetWindowIcon(win, s);
+        SDL_FreeSurface(s);
+    }
+    bool setFullScreen(bool on) override {
+        if (!win) return false;
+        if (on == isFullScreen()) return true;
+        if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        surface = nullptr;
+        if (!on) {
+            SDL_SetWindowSize(win, picW, picH);
+            centre();
+        }
+        refreshOutputSize();
+        return true;
+    }
+    bool isFullScreen() const override {
+        return win && (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    void minimize() override {
+        if (win) SDL_MinimizeWindow(win);
+    }
+    bool isMinimized() const override { return win && (SDL_GetWindowFlags(win) & SDL_WINDOW_MINIMIZED); }
+    void centre() override;
+    void setCursor(const CursorShape* c) override {
+        if (c) {
+            SDL_SetCursor(static_cast<const SdlCursor*>(c)->cursor);
+            SDL_ShowCursor(SDL_ENABLE);
+        } else {
+            SDL_ShowCursor(SDL_DISABLE);
+        }
+    }
+    void captureMouse(bool on) override {
+        if (on == captured) return;
+        captured = on;
+        SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+    }
+    bool hasCapture() const override { return captured; }
+    bool getMousePosition(int& x, int& y) override {
+        if (!win) return false;
+        int gx, gy, wx, wy;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(win, &wx, &wy);
+        outputToPicture(letterbox(), gx - wx, gy - wy, x, y);
+        return true;
+    }
+    bool takeFocus() override {
+        if (!win || !isShown()) return false;
+        SDL_RaiseWindow(win);
+        return SDL_SetWindowInputFocus(win) == 0 || (SDL_GetWindowFlags(win) & SDL_WINDOW_INPUT_FOCUS);
+    }
+    void getOutputSize(int& width, int& height) const override {
+        width = outW.load();
+        height = outH.load();
+    }
+
+    void refreshOutputSize() {
+        int w = picW, h = picH;
+        if (win) SDL_GetWindowSize(win, &w, &h);
+        outW = std::max(1, w);
+        outH = std::max(1, h);
+    }
+    void dropSurface() { surface = nullptr; }
+
+    SDL_Window* win;
+    Uint32 id;
+    bool captured = false;
+    bool wasMinimized = false;
+
+protected:
+    void presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool bars) override;
+
+private:
+    SDL_Surface* surface = nullptr;  // the window's surface; refetched after a resize
+    std::vector<uint32_t> scratch;   // for surfaces that are not 32-bit XRGB
+    std::atomic<int> outW, outH;
+};
+
+class SdlWindowSystem : public WindowSystem {
+public:
+    SdlWindowSystem() {
+        wakeEvent = SDL_RegisterEvents(1);
+        previousPresenter = setMessageBoxPresenter([this](const std::string& title, const std::string& text) {
+            showBox(title, text);
+        });
+        install(this);
+    }
+    ~SdlWindowSystem() override {
+        setMessageBoxPresenter(std::move(previousPresenter));
+        for (Window* w : liveWindows()) static_cast<SdlWindow*>(w)->destroyNative();
+        cursors.clear();
+        install(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    Window* createWindow(int pw, int ph, bool resizable) override {
+        Uint32 flags = SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+        SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pw, ph, flags);
+        if (!w) {
+            std::fprintf(stderr, "tesselar: cannot create a window: %s\n", SDL_GetError());
+            return nullptr;
+        }
+        return addWindow(std::unique_ptr<Window>(new SdlWindow(*this, w, pw, ph, resizable)));
+    }
+
+    int desktopDepth() override {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 32;
+        // Bits per pixel as programs count them: a desktop of 8 bits per colour in 32-bit
+        // pixels is a 32-bit desktop, whatever number of significant bits SDL reports.
+        int bytes = SDL_BYTESPERPIXEL(mode.format);
+        return bytes >= 3 ? bytes * 8 : int(SDL_BITSPERPIXEL(mode.format));
+    }
+    WindowRect workArea() override {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return WindowRect{0, 0, 1024, 768};
+        return WindowRect{r.x, r.y, r.w, r.h};
+    }
+    int doubleClickTime() override {
+        const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+        int t = hint ? std::atoi(hint) : 0;
+        return t > 0 ? t : 500;
+    }
+    const CursorShape* systemCursor(SystemCursor kind) override {
+        for (auto& c : cursors)
+            if (c->isSystem() && c->systemKind() == kind) return c.get();
+        SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+        switch (kind) {
+        case SystemCursor::Arrow: id = SDL_SYSTEM_CURSOR_ARROW; break;
+        case SystemCursor::IBeam: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+        case SystemCursor::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
+        case SystemCursor::Cross: id = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+        }
+        cursors.emplace_back(new SdlCursor(SDL_CreateSystemCursor(id), true, kind));
+        return cursors.back().get();
+    }
+    const CursorShape* createCursor(const uint32_t* argb, int width, int height, int hotX, int hotY) override {
+        if (!argb || width <= 0 || height <= 0) return nullptr;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return nullptr;
+        SDL_Cursor* c = SDL_CreateColorCursor(s, hotX, hotY);
+        SDL_FreeSurface(s);
+        if (!c) return nullptr;
+        cursors.emplace_back(new SdlCursor(c, false, SystemCursor::Arrow));
+        return cursors.back().get();
+    }
+
+protected:
+    void pumpNative(int milliseconds) override {
+        SDL_Event e;
+        bool got;
+        if (milliseconds == 0) got = SDL_PollEvent(&e) != 0;
+        else if (milliseconds < 0) got = SDL_WaitEvent(&e) != 0;
+        else got = SDL_WaitEventTimeout(&e, milliseconds) != 0;
+        while (got) {
+            translate(e);
+            got = SDL_PollEvent(&e) != 0;
+        }
+    }
+    void wakeUp() override {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = wakeEvent;
+        SDL_PushEvent(&e);
+    }
+    void releaseNative(Window* w) override { static_cast<SdlWindow*>(w)->destroyNative(); }
+
+private:
+    SdlWindow* find(Uint32 windowId) {
+        for (Window* w : liveWindows()) {
+            SdlWindow* s = static_cast<SdlWindow*>(w);
+            if (s->id == windowId) return s;
+        }
+        return nullptr;
+    }
+    SdlWindow* first() {
+        std::vector<Window*> all = liveWindows();
+        return all.empty() ? nullptr : static_cast<SdlWindow*>(all.front());
+    }
+
+    void queue(SdlWindow* w, Message m) {
+        m.window = w;
+        m.time = tickCount();
+        push(m);
+    }
+
+    void translate(const SDL_Event& e);
+    void translateWindowEvent(const SDL_WindowEvent& e);
+    void translateKey(const SDL_KeyboardEvent& e);
+
+    void showBox(const std::string& title, const std::string& text) {
+        SDL_Window* parent = nullptr;
+        if (isWindowThread()) {
+            SdlWindow* w = first();
+            if (w && w->isShown()) parent = w->win;
+        }
+        ++messageBoxDepth;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, windows1252ToUtf8(title).c_str(),
+                                 windows1252ToUtf8(text).c_str(), parent);
+        messageBoxClosed = tickCount();
+        --messageBoxDepth;
+    }
+
+    Uint32 wakeEvent;
+    std::vector<std::unique_ptr<SdlCursor>> cursors;
+    MessageBoxPresenter previousPresenter;
+};
+
+SdlWindow::SdlWindow(SdlWindowSystem& s, SDL_Window* w, int pw, int ph, bool res)
+    : Window(s, pw, ph, res), win(w), id(SDL_GetWindowID(w)), outW(pw), outH(ph) {
+    refreshOutputSize();
+}
+
+void SdlWindow::centre() {
+    if (!win || isFullScreen()) return;
+    int display = SDL_GetWindowDisplayIndex(win);
+    if (display < 0) display = 0;
+    SDL_Rect work, screen;
+    if (SDL_GetDisplayUsableBounds(display, &work) != 0) return;
+    if (SDL_GetDisplayBounds(display, &screen) != 0) screen = work;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right);
+    int w, h;
+    SDL_GetWindowSize(win, &w, &h);
+    int outerW = w + left + right, outerH = h + top + bottom;
+    int x = work.x + (work.w - outerW) / 2;
+    int y = work.y + (work.h - outerH) / 2;
+    x = std::max(x, screen.x);
+    y = std::max(y, screen.y);
+    SDL_SetWindowPosition(win, x + left, y + top);
+}
+
+void SdlWindow::presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool bars) {
+    if (!win) return;
+    if (!surface || surface->w != box.outputWidth || surface->h != box.outputHeight) {
+        surface = SDL_GetWindowSurface(win);
+        if (!surface) return;
+        if (surface->w != box.outputWidth || surface->h != box.outputHeight) {
+            // The size changed under us: present the whole picture at the surface's size.
+            refreshOutputSize();
+            Letterbox now = letterbox();
+            std::vector<WindowRect> all{WindowRect{0, 0, picW, picH}};
+            if (surface->w == now.outputWidth && surface->h == now.outputHeight) presentRects(all, now, true);
+            return;
+        }
+        bars = true;  // a new surface starts blank
+    }
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                        surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    uint32_t* out;
+    int stride;
+    if (direct) {
+        out = static_cast<uint32_t*>(surface->pixels);
+        stride = surface->pitch / 4;
+    } else {
+        scratch.resize(size_t(box.outputWidth) * size_t(box.outputHeight));
+        out = scratch.data();
+        stride = box.outputWidth;
+    }
+    std::vector<SDL_Rect> changed;
+    if (bars) {
+        fillBars(box, barColour(), out, stride);
+        changed.push_back(SDL_Rect{0, 0, box.outputWidth, box.outputHeight});
+    }
+    for (const WindowRect& r : rects) {
+        scalePicture(box, framePixels(), picW, r, out, stride);
+        WindowRect o = pictureToOutput(box, r);
+        if (!bars && !o.empty()) changed.push_back(SDL_Rect{o.x, o.y, o.width, o.height});
+    }
+    if (!direct) {
+        for (const SDL_Rect& c : changed) {
+            const uint32_t* src = scratch.data() + size_t(c.y) * size_t(stride) + size_t(c.x);
+            uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + size_t(c.y) * size_t(surface->pitch) +
+                           size_t(c.x) * size_t(surface->format->BytesPerPixel);
+            SDL_ConvertPixels(c.w, c.h, SDL_PIXELFORMAT_RGB888, src, stride * 4, surface->format->format, dst,
+                              surface->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!changed.empty()) SDL_UpdateWindowSurfaceRects(win, changed.data(), int(changed.size()));
+}
+
+void SdlWindowSystem::translateWindowEvent(const SDL_WindowEvent& e) {
+    SdlWindow* w = find(e.windowID);
+    if (!w) return;
+    Message m;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        m.type = MessageType::Close;
+        queue(w, m);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (focusFromMessageBox()) break;
+        m.type = MessageType::Activate;
+        m.code = 1;
+        queue(w, m);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (w->captured) {
+            w->captureMouse(false);
+            Message c;
+            c.type = MessageType::CaptureLost;
+            w->getMousePosition(c.x, c.y);
+            queue(w, c);
+        }
+        if (focusFromMessageBox()) break;
+        m.type = MessageType::Activate;
+        m.code = 0;
+        queue(w, m);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        w->wasMinimized = true;
+        m.type = MessageType::Minimized;
+        queue(w, m);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (w->wasMinimized) {
+            w->wasMinimized = false;
+            m.type = MessageType::Restored;
+            queue(w, m);
+        }
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (!w->isResizable()) {
+            SDL_RestoreWindow(w->win);
+            m.type = MessageType::MaximizeRequest;
+            queue(w, m);
+        }
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+        w->dropSurface();
+        w->refreshOutputSize();
+        w->presentAll();
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+        w->presentAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindowSystem::translateKey(const SDL_KeyboardEvent& e) {
+    SdlWindow* w = find(e.windowID);
+    if (!w) w = first();
+    if (!w) return;
+    Message m;
+    m.type = e.type == SDL_KEYDOWN ? MessageType::KeyDown : MessageType::KeyUp;
+    m.key = sdlKeyToKeyCode(e.keysym.sym);
+    m.scancode = int(e.keysym.scancode);
+    m.mods = modsOf(e.keysym.mod);
+    if (m.type == MessageType::KeyDown) {
+        SDL_Keycode sym = e.keysym.sym;
+        int ch = 0;
+        bool text = false;
+        if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) ch = 13;
+        else if (sym == SDLK_ESCAPE) ch = 27;
+        else if (sym == SDLK_BACKSPACE) ch = 8;
+        else if (sym == SDLK_TAB) ch = 9;
+        if (ch) {
+            // Keys that give a control character: SDL sends no text for them, so the Char
+            // message is made here.
+            m.ch = ch;
+            m.makesText = true;
+            queue(w, m);
+            if (!(m.mods & (MOD_CTRL | MOD_ALT))) {
+                Message c;
+                c.type = MessageType::Char;
+                c.ch = ch;
+                c.mods = m.mods;
+                queue(w, c);
+            }
+            return;
+        }
+        if (sym >= 0x20 && sym < 0x7F) {
+            ch = (sym >= 'a' && sym <= 'z' && (m.mods & MOD_SHIFT)) ? sym - 'a' + 'A' : sym;
+            text = true;
+        } else if (sym >= SDLK_KP_1 && sym <= SDLK_KP_0) {
+            text = (e.keysym.mod & KMOD_NUM) != 0;
+            if (text) ch = sym == SDLK_KP_0 ? '0' : '1' + int(sym - SDLK_KP_1);
+        } else if (sym == SDLK_KP_PERIOD) {
+            text = (e.keysym.mod & KMOD_NUM) != 0;
+            ch = text ? '.' : 0;
+        } else if (sym == SDLK_KP_DIVIDE || sym == SDLK_KP_MULTIPLY || sym == SDLK_KP_MINUS || sym == SDLK_KP_PLUS) {
+            text = true;
+            ch = sym == SDLK_KP_DIVIDE ? '/' : sym == SDLK_KP_MULTIPLY ? '*' : sym == SDLK_KP_MINUS ? '-' : '+';
+        } else if (sym >= 0xA0 && sym < 0x100) {
+            text = true;  // a Latin-1 letter key of a national layout
+            ch = int(sym);
+        }
+        m.ch = ch;
+        m.makesText = text;
+    }
+    queue(w, m);
+}
+
+void SdlWindowSystem::translate(const SDL_Event& e) {
+    if (e.type == wakeEvent) return;
+    Message m;
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        translateWindowEvent(e.window);
+        break;
+    case SDL_QUIT:
+        // A termination signal: close the main window the normal way.
+        if (SdlWindow* w = first()) {
+            m.type = MessageType::Close;
+            queue(w, m);
+        }
+        break;
+    case SDL_MOUSEMOTION: {
+        SdlWindow* w = find(e.motion.windowID);
+        if (!w) break;
+        m.type = MessageType::MouseMove;
+        outputToPicture(w->letterbox(), e.motion.x, e.motion.y, m.x, m.y);
+        m.mods = modsOf(SDL_GetModState());
+        queue(w, m);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        SdlWindow* w = find(e.button.windowID);
+        if (!w) break;
+        if (e.button.button == SDL_BUTTON_LEFT) m.button = BUTTON_LEFT;
+        else if (e.button.button == SDL_BUTTON_RIGHT) m.button = BUTTON_RIGHT;
+        else if (e.button.button == SDL_BUTTON_MIDDLE) m.button = BUTTON_MIDDLE;
+        else break;
+        m.type = e.type == SDL_MOUSEBUTTONDOWN ? MessageType::ButtonDown : MessageType::ButtonUp;
+        outputToPicture(w->letterbox(), e.button.x, e.button.y, m.x, m.y);
+        m.mods = modsOf(SDL_GetModState());
+        queue(w, m);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        translateKey(e.key);
+        break;
+    case SDL_TEXTINPUT: {
+        Uint16 mod = SDL_GetModState();
+        // Ctrl with a key is a command, not typing (Ctrl+Alt is AltGr on some layouts).
+        if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT)) break;
+        SdlWindow* w = find(e.text.windowID);
+        if (!w) w = first();
+        if (!w) break;
+        for (unsigned char c : utf8ToWindows1252(e.text.text)) {
+            Message t;
+            t.type = MessageType::Char;
+            t.ch = c;
+            t.mods = modsOf(mod) & (MOD_CTRL | MOD_SHIFT);
+            queue(w, t);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+int sdlKeyToKeyCode(int k) {
+    if (k >= 'a' && k <= 'z') return k - 'a' + 'A';
+    if (k >= '0' && k <= '9') return k;
+    if (k >= SDLK_F1 && k <= SDLK_F12) return KEY_F1 + (k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return KEY_NUMPAD0 + 1 + (k - SDLK_KP_1);
+    switch (k) {
+    case SDLK_BACKSPACE: return KEY_BACK;
+    case SDLK_TAB: return KEY_TAB;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return KEY_RETURN;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return KEY_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return KEY_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return KEY_ALT;
+    case SDLK_PAUSE: return KEY_PAUSE;
+    case SDLK_CAPSLOCK: return KEY_CAPITAL;
+    case SDLK_ESCAPE: return KEY_ESCAPE;
+    case SDLK_SPACE: return KEY_SPACE;
+    case SDLK_PAGEUP: return KEY_PRIOR;
+    case SDLK_PAGEDOWN: return KEY_NEXT;
+    case SDLK_END: return KEY_END;
+    case SDLK_HOME: return KEY_HOME;
+    case SDLK_LEFT: return KEY_LEFT;
+    case SDLK_UP: return KEY_UP;
+    case SDLK_RIGHT: return KEY_RIGHT;
+    case SDLK_DOWN: return KEY_DOWN;
+    case SDLK_INSERT: return KEY_INSERT;
+    case SDLK_DELETE: return KEY_DELETE;
+    case SDLK_KP_0: return KEY_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return KEY_MULTIPLY;
+    case SDLK_KP_PLUS: return KEY_ADD;
+    case SDLK_KP_MINUS: return KEY_SUBTRACT;
+    case SDLK_KP_PERIOD: return KEY_DECIMAL;
+    case SDLK_KP_DIVIDE: return KEY_DIVIDE;
+    case SDLK_SEMICOLON: return 0xBA;
+    case SDLK_EQUALS: return 0xBB;
+    case SDLK_COMMA: return 0xBC;
+    case SDLK_MINUS: return 0xBD;
+    case SDLK_PERIOD: return 0xBE;
+    case SDLK_SLASH: return 0xBF;
+    case SDLK_BACKQUOTE: return 0xC0;
+    case SDLK_LEFTBRACKET: return 0xDB;
+    case SDLK_BACKSLASH: return 0xDC;
+    case SDLK_RIGHTBRACKET: return 0xDD;
+    case SDLK_QUOTE: return 0xDE;
+    default: return 0;
+    }
+}
+
+std::unique_ptr<WindowSystem> createSdlWindowSystem() {
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Leaving full screen on deactivation is the program's own decision.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window surface is all the program draws on; no accelerated renderer behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "tesselar: no display: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::unique_ptr<WindowSystem>(new SdlWindowSystem());
+}
+
+}  // namespace platform
