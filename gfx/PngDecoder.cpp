@@ -41,17 +41,24 @@ bool decodeInto(png_structp png, png_infop info, Source* src, uint32_t* volatile
     png_set_strip_16(png);
     png_set_palette_to_rgb(png);
     png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (trns) png_set_tRNS_to_alpha(png);
     png_set_bgr(png);
     png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const int ch = png_get_channels(png, info);
-    if (ch < 1 || ch > 4 || png_get_bit_depth(png, info) != 8) return false;
+    // The channel count after those transforms.
+    const int type = png_get_color_type(png, info);
+    int ch;
+    if (type == PNG_COLOR_TYPE_GRAY) ch = trns ? 2 : 1;
+    else if (type == PNG_COLOR_TYPE_GRAY_ALPHA) ch = 2;
+    else if (type == PNG_COLOR_TYPE_PALETTE || type == PNG_COLOR_TYPE_RGB) ch = trns ? 4 : 3;
+    else if (type == PNG_COLOR_TYPE_RGB_ALPHA) ch = 4;
+    else return false;
     // Every form ends as blue, green, red, alpha: grey is spread over three channels and the
     // missing alpha is filled with 255, so libpng writes the pixels in place.
     if (ch <= 2) png_set_gray_to_rgb(png);
     if (ch == 1 || ch == 3) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != 4) return false;
     if (png_get_rowbytes(png, info) != size_t(w) * 4) return false;
 
     *pixels = allocPixels(int(w), int(h)).release();
