@@ -247,8 +247,9 @@ inline Bytes mod() {
     return b;
 }
 
-// A Scream Tracker 3 module ("SCRM"): one looped square-wave instrument, C-5 on row 0.
-inline Bytes s3m() {
+// A Scream Tracker 3 module ("SCRM"): one looped square-wave instrument, C-5 on row 0 of
+// channel 0; with `busy` > 0, that many channels strike a note on every row instead.
+inline Bytes s3m(int busy = 0) {
     const int ordNum = 2, insNum = 1, patNum = 1;
     Bytes b(0x60, 0);
     std::memcpy(b.data(), "tiny test s3m", 13);
@@ -265,7 +266,8 @@ inline Bytes s3m() {
     b[49] = 6;     // speed
     b[50] = 125;   // tempo
     b[51] = 0xB0;  // master volume, stereo
-    for (int c = 0; c < 32; ++c) b[size_t(64 + c)] = c < 4 ? uint8_t(c) : 0xFF;
+    int used = busy > 4 ? busy : 4;
+    for (int c = 0; c < 32; ++c) b[size_t(64 + c)] = c < used ? uint8_t(c % 16) : 0xFF;
     b.push_back(0);    // order 0: pattern 0
     b.push_back(255);  // end of song
     // Parapointers (paragraphs of 16 bytes): instrument at 0x70, pattern at 0xC0, sample 0x100.
@@ -292,14 +294,31 @@ inline Bytes s3m() {
     b.resize(0xC0, 0);
     // Packed pattern: row 0 channel 0 note C-5 instrument 1; 63 empty rows.
     Bytes pat;
-    pat.push_back(0x20);  // channel 0, note + instrument
-    pat.push_back(0x40);  // octave 4, C
-    pat.push_back(1);
-    pat.push_back(0);     // end of row
-    for (int r = 1; r < 64; ++r) pat.push_back(0);
+    if (busy <= 0) {
+        pat.push_back(0x20);  // channel 0, note + instrument
+        pat.push_back(0x40);  // octave 4, C
+        pat.push_back(1);
+        pat.push_back(0);     // end of row
+        for (int r = 1; r < 64; ++r) pat.push_back(0);
+    } else {
+        for (int r = 0; r < 64; ++r) {
+            for (int c = 0; c < busy && c < 32; ++c) {
+                pat.push_back(uint8_t(0x20 | c));
+                pat.push_back(uint8_t(0x30 + ((r + c * 5) % 3) * 0x10 + (r * 7 + c * 3) % 12));
+                pat.push_back(1);
+            }
+            pat.push_back(0);
+        }
+    }
     put16(b, uint32_t(pat.size() + 2));
     b.insert(b.end(), pat.begin(), pat.end());
-    b.resize(0x100, 0);
+    size_t sampleAt = (b.size() + 15) / 16 * 16;
+    if (sampleAt < 0x100) sampleAt = 0x100;
+    b.resize(sampleAt, 0);
+    size_t seg = sampleAt / 16;
+    b[0x70 + 13] = uint8_t(seg >> 16);
+    b[0x70 + 14] = uint8_t(seg);
+    b[0x70 + 15] = uint8_t(seg >> 8);
     for (int i = 0; i < 64; ++i) b.push_back(i % 16 < 8 ? 0xE0 : 0x20);  // unsigned 8-bit
     return b;
 }
