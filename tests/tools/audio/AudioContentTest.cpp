@@ -3,6 +3,7 @@
 // rendered with libopenmpt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -162,6 +163,15 @@ std::vector<float> render(openmpt_module* mod, int rate, long frames) {
 
 double dbfs(double v) { return 20.0 * std::log10(v); }
 
+// The median peak level of the WAV effects, in dBFS.
+double typicalEffectPeakDb() {
+    std::vector<double> peaks;
+    for (const GeneratedItem& e : effects())
+        if (isWav(e.bytes)) peaks.push_back(dbfs(parseWav(e.bytes).peak()));
+    std::sort(peaks.begin(), peaks.end());
+    return peaks.empty() ? 0.0 : peaks[peaks.size() / 2];
+}
+
 } // namespace
 
 TEST(SoundEffects, AllNamesInSectionOrderThenTheMapSounds) {
@@ -255,7 +265,9 @@ TEST(Music, EachLoadsLastsAMinuteRendersCleanAndLoopsSeamlessly) {
         SCOPED_TRACE(item.name);
         openmpt_module* mod = loadModule(item.bytes);
         ASSERT_NE(mod, nullptr);
-        EXPECT_STREQ(openmpt_module_get_metadata(mod, "type"), "s3m");
+        const char* type = openmpt_module_get_metadata(mod, "type");
+        EXPECT_STREQ(type, "s3m");
+        openmpt_free_string(type);
         double seconds = openmpt_module_get_duration_seconds(mod);
         EXPECT_GE(seconds, 60.0);
         EXPECT_LE(seconds, 120.0);
@@ -271,7 +283,8 @@ TEST(Music, EachLoadsLastsAMinuteRendersCleanAndLoopsSeamlessly) {
             sum += static_cast<double>(v) * v;
         }
         double rms = std::sqrt(sum / static_cast<double>(pcm.size()));
-        EXPECT_LT(dbfs(peak), -6.0) << "music stays well below the effects and full scale";
+        EXPECT_LT(dbfs(peak), -6.0) << "music stays well below full scale";
+        EXPECT_LE(dbfs(peak), typicalEffectPeakDb() - 5.0) << "music sits about 6 dB under the effects";
         EXPECT_GT(dbfs(rms), -34.0) << "not silent";
         // Every stretch of two seconds has sound: no dead gaps in the piece.
         for (long start = 0; start + 2 * rate <= loopFrame; start += 2 * rate) {

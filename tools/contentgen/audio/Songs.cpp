@@ -283,10 +283,10 @@ GeneratedItem toItem(const std::string& name, const Composer& c, int mixVolume) 
 std::vector<GeneratedItem> generateMusic() {
     std::vector<GeneratedItem> items;
     items.push_back(toItem("musicmenu", menu(), 52));
-    items.push_back(toItem("music1", level1(), 42));
-    items.push_back(toItem("music2", level2(), 46));
-    items.push_back(toItem("music3", level3(), 42));
-    items.push_back(toItem("musicwin", victory(), 44));
+    items.push_back(toItem("music1", level1(), 37));
+    items.push_back(toItem("music2", level2(), 41));
+    items.push_back(toItem("music3", level3(), 36));
+    items.push_back(toItem("musicwin", victory(), 39));
     return items;
 }
 
