@@ -120,7 +120,16 @@ void shadowRow(uint32_t* d, const uint32_t* s, int n, int level) {
 }
 
 void fillRow(uint32_t* d, int n, uint32_t c) {
-    if (n > 0) dispatch().fill.load(std::memory_order_relaxed)(d, n, c);
+    if (n <= 0) return;
+#if defined(__x86_64__)
+    // Long fills: the CPU's string store is as fast as memset's own large-size path.
+    if (n >= 2048 && dispatch().isa.load(std::memory_order_relaxed) != Isa::Scalar) {
+        size_t count = size_t(n);
+        asm volatile("rep stosl" : "+D"(d), "+c"(count) : "a"(c) : "memory");
+        return;
+    }
+#endif
+    dispatch().fill.load(std::memory_order_relaxed)(d, n, c);
 }
 
 void copyRow(uint32_t* d, const uint32_t* s, int n) {

@@ -37,6 +37,12 @@ struct Avx2 {
     static T mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
     static T srli16_7(T a) { return _mm256_srli_epi16(a, 7); }
     static T srli16_8(T a) { return _mm256_srli_epi16(a, 8); }
+    static T srli16_1(T a) { return _mm256_srli_epi16(a, 1); }
+    static T srai16_7(T a) { return _mm256_srai_epi16(a, 7); }
+    static T srai16_15(T a) { return _mm256_srai_epi16(a, 15); }
+    static T srli32_24(T a) { return _mm256_srli_epi32(a, 24); }
+    static T adds8(T a, T b) { return _mm256_adds_epu8(a, b); }
+    static T cmpgt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
     static T min16(T a, T b) { return _mm256_min_epi16(a, b); }
     static T max16(T a, T b) { return _mm256_max_epi16(a, b); }
     static T cmpgt16(T a, T b) { return _mm256_cmpgt_epi16(a, b); }

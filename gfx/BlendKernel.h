@@ -25,9 +25,25 @@ inline void kernel(uint32_t* d, const uint32_t* s, int n, const Params& p) {
     const T mult = V::set64(int64_t((uint64_t(128) << 48) | (uint64_t(uint16_t(p.red)) << 32) |
                                     (uint64_t(uint16_t(p.green)) << 16) | uint64_t(uint16_t(p.blue))));
 
+    const T c127 = V::set16(127);
     // Blends the pixels held in 16-bit lanes.
     auto half = [&](T S0, T D) -> T {
         T A = V::alpha16(S0);
+        if (FAST && !ADD) {
+            // d + (s - d) * k / 128 truncated, with k = a / 2, and k = 128 for a = 255 (a copy).
+            // The signed product fits 16 bits: |s - d| * 128 <= 32640.
+            T k = V::sub16(V::srli16_1(A), V::cmpeq16(A, c255));
+            T p = V::mullo16(V::sub16(S0, D), k);
+            T q = V::srai16_7(V::add16(p, V::and_(V::srai16_15(p), c127)));
+            T R = V::add16(D, q);
+            // Alpha 255 wherever the source alpha is not 0 (a = 0 left every lane as it was).
+            R = V::or_(R, V::andnot(V::cmpeq16(A, zero), alpha));
+            if (DT) {
+                T take = V::andnot(V::cmpeq16(A, zero), V::cmpeq16(V::alpha16(D), zero));
+                R = V::select(take, S0, R);
+            }
+            return R;
+        }
         T S = S0;
         if (MULT) S = V::min16(V::srli16_7(V::mullo16(S, mult)), c255);
         T K, keep;
@@ -59,6 +75,19 @@ inline void kernel(uint32_t* d, const uint32_t* s, int n, const Params& p) {
         return R;
     };
 
+    // Additive without a transparent destination: only the source is widened; the scaled
+    // source is packed back to bytes and added with unsigned saturation.
+    auto addHalf = [&](T S0) -> T {
+        T A = V::alpha16(S0);
+        T S = S0;
+        if (MULT) S = V::min16(V::srli16_7(V::mullo16(S, mult)), c255);
+        T W = V::mullo16(A, level);
+        T K = V::select(V::cmpgt16(W, c32639), c256, V::srli16_7(W));
+        // The alpha lane of q must add nothing: alpha is set below.
+        return V::andnot(alpha, V::srli16_8(V::mullo16(S, K)));
+    };
+    const T c128x32 = V::set32(128);
+
     int i = 0;
     for (; i + V::P <= n; i += V::P) {
         T sv = V::load(s + i);
@@ -71,6 +100,15 @@ inline void kernel(uint32_t* d, const uint32_t* s, int n, const Params& p) {
             continue;
         }
         T dv = V::load(d + i);
+        if (ADD && !DT) {
+            T q = V::packus16(addHalf(V::unpacklo8(sv, zero)), addHalf(V::unpackhi8(sv, zero)));
+            T r = V::adds8(dv, q);
+            // Pixels whose weight a * L is below 128 stay whole; the others get alpha 255.
+            T w32 = V::mullo16(V::srli32_24(sv), level);
+            T keep = V::cmpgt32(c128x32, w32);
+            V::store(d + i, V::or_(r, V::andnot(keep, alphaHi)));
+            continue;
+        }
         T lo = half(V::unpacklo8(sv, zero), V::unpacklo8(dv, zero));
         T hi = half(V::unpackhi8(sv, zero), V::unpackhi8(dv, zero));
         V::store(d + i, V::packus16(lo, hi));

@@ -23,6 +23,12 @@ struct Sse2 {
     static T mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
     static T srli16_7(T a) { return _mm_srli_epi16(a, 7); }
     static T srli16_8(T a) { return _mm_srli_epi16(a, 8); }
+    static T srli16_1(T a) { return _mm_srli_epi16(a, 1); }
+    static T srai16_7(T a) { return _mm_srai_epi16(a, 7); }
+    static T srai16_15(T a) { return _mm_srai_epi16(a, 15); }
+    static T srli32_24(T a) { return _mm_srli_epi32(a, 24); }
+    static T adds8(T a, T b) { return _mm_adds_epu8(a, b); }
+    static T cmpgt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
     static T min16(T a, T b) { return _mm_min_epi16(a, b); }
     static T max16(T a, T b) { return _mm_max_epi16(a, b); }
     static T cmpgt16(T a, T b) { return _mm_cmpgt_epi16(a, b); }

@@ -143,6 +143,11 @@ TEST(Blend, FillAndCopyRows) {
         EXPECT_EQ(d.front(), 7u);
         EXPECT_EQ(d.back(), 7u);
         for (size_t i = 1; i < 44; ++i) ASSERT_EQ(d[i], 0xFF123456u);
+        std::vector<uint32_t> big(5003, 9);  // long fills take the string-store path
+        blend::fillRow(big.data() + 1, 5001, 0x80654321);
+        EXPECT_EQ(big.front(), 9u);
+        EXPECT_EQ(big.back(), 9u);
+        for (size_t i = 1; i < 5002; ++i) ASSERT_EQ(big[i], 0x80654321u);
     }
     blend::forceIsa(blend::Isa::Best);
 }
