@@ -100,6 +100,9 @@ bool DataLoader::load(const String& dataName) {
     Ref<StreamTokenizer> tok;
     try {
         if (depth > kMaxNesting) throw new Exception(concat(String("Section texts nested too deeply at "), dataName));
+        for (const DataLoader* p = parent; p; p = p->parent)
+            if (p->loading == dataName) throw new Exception(concat(String("Section text includes itself: "), dataName));
+        loading = dataName;
         if (dataName.startsWith("+"))
             in = adopt<InputStream>(new ByteArrayInputStream(dataName));
         else
@@ -134,10 +137,12 @@ bool DataLoader::load(const String& dataName) {
             }
         }
         tokenizer = nullptr;
+        loading = String();
         in->close();
         return true;
     } catch (Exception* e) {
         tokenizer = nullptr;
+        loading = String();
         reportLoadError("Error", e->getMessage().c_str());
         e->release();
         return false;
@@ -317,7 +322,10 @@ Object* DataLoader::createSprite(const String& typeSpec, IntArray& params, Image
     if (sprite->instanceOf("FancyContainer") && subName.length() > 0) {
         Ref<DataLoader> nested = adopt(new DataLoader(baseDir, canvas, user));
         nested->depth = depth + 1;
-        if (nested->load(subName)) {
+        nested->parent = this;
+        bool loaded = nested->load(subName);
+        nested->parent = nullptr;
+        if (loaded) {
             Vector* children = nested->getSprites();
             for (int i = 0; i < children->size(); ++i) hooks->appendChild(sprite, children->elementAt(i));
             hooks->attachNames(sprite, nested.get());

@@ -27,7 +27,8 @@ class User;
 class DataLoader : public Object {
     DECLARE_CLASS(DataLoader)
 public:
-    // Section texts nested deeper than this (containers loading their own texts) are refused.
+    // Section texts nested deeper than this (containers loading their own texts) are refused,
+    // and so is a text that a container inside it names again (it would never end).
     static constexpr int kMaxNesting = 8;
     // The most numbers one "<data>" section keeps; the load ends after the 300th.
     static constexpr int kMaxData = 300;
@@ -105,6 +106,8 @@ private:
     Hashtable images;
     StreamTokenizer* tokenizer = nullptr;  // during load only
     int depth = 0;                         // nesting level of this loader
+    const DataLoader* parent = nullptr;    // the loader whose container made this one, during its load
+    String loading;                        // the name being loaded, during load
 };
 
 // The text of archive item itemName (no "+"), or the empty text when there is none.  An item

@@ -302,15 +302,27 @@ TEST_F(Loader, MissingContainerTextKeepsTheContainer) {
     EXPECT_EQ(errors[0], "Error|Error Opening " + base() + "/absent.txt");
 }
 
-TEST_F(Loader, SelfNestingTextStops) {
-    dir.write("loop.txt", "<sprites> again FancyContainer:loop.txt 0");
+TEST_F(Loader, SelfNestingTextIsRefused) {
+    dir.write("loop.txt", "<sprites> again FancyContainer:loop.txt 0 other FakeSprite 1");
     Ref<DataLoader> l = adopt(new DataLoader(String(base().c_str()), nullptr, nullptr));
     ASSERT_TRUE(l->load(String("loop.txt")));
     ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Error|Section text includes itself: loop.txt");
+    ASSERT_TRUE(sprite(*l, "again"));
+    EXPECT_EQ(sprite(*l, "again")->children.size(), 0u);
+    EXPECT_TRUE(sprite(*l, "other"));
+}
+
+TEST_F(Loader, NestingDepthIsLimited) {
+    // n0 holds a container of n1, n1 one of n2, and so on: a chain deeper than the limit.
+    for (int i = 0; i < 12; ++i)
+        dir.write("n" + std::to_string(i), "<sprites> c FancyContainer:n" + std::to_string(i + 1) + " 0");
+    Ref<DataLoader> l = adopt(new DataLoader(String(base().c_str()), nullptr, nullptr));
+    ASSERT_TRUE(l->load(String("n0")));
+    ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("nested too deeply"), std::string::npos);
-    // Each level down to the limit got its one child.
     int depth = 0;
-    for (auto* s = sprite(*l, "again"); s && !s->children.empty(); s = static_cast<FakeSprite*>(s->children[0]))
+    for (auto* s = sprite(*l, "c"); s && !s->children.empty(); s = static_cast<FakeSprite*>(s->children[0]))
         ++depth;
     EXPECT_EQ(depth, DataLoader::kMaxNesting);
 }
