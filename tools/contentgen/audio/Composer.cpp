@@ -148,7 +148,8 @@ void Composer::melody(int bar, int channel, Instrument instrument, int volume, c
             S3mCell& c = cell(row, channel);
             c.note = s3mNote(midi);
             c.instrument = static_cast<uint8_t>(number);
-            c.volume = volume;
+            // Notes on the beat a little stronger than those between beats.
+            c.volume = row % 4 == 0 ? volume : scaled(volume, 0.88);
             sounding = true;
         }
         row += length;

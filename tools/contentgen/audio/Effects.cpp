@@ -108,7 +108,7 @@ Effect warn() {
         dsp::finishEdges(beep, 0, dsp::roundToLong(0.02 * R));
         dsp::mixInto(s, beep, dsp::roundToLong(i * 0.13 * R), 1.0);
     }
-    return {"sWarn", Format::Wav, -5, {s}};
+    return {"sWarn", Format::Wav, -7, {s}};
 }
 
 // Level done: a rising arpeggio C5 E5 G5 C6 E6 on mallets and bells, sweeping left to right.
@@ -219,7 +219,7 @@ Effect hint() {
     Signal s = mono(0.45);
     synth::addSweep(s, R, 0.0, hz(A5), hz(E6), 0.06, 0.02, 0.35, 0.45, 1.0, 0.15, 0.05);
     synth::addPartials(s, R, 0.06, hz(E6 + 12), {{1.0, 1.0, 0.25}}, 0.02, 0.39, 0.18);
-    synth::addNoiseSweep(s, R, 0.0, 3000, 5000, 2.0, 0.05, 0.3, 0.15, 141);
+    synth::addNoiseSweep(s, R, 0.0, 3000, 5000, 2.0, 0.05, 0.3, 0.06, 141);
     return {"sHint", Format::Wav, -5, {s}};
 }
 

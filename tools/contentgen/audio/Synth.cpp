@@ -90,14 +90,19 @@ void addNoiseSweep(Signal& out, double rate, double start, double hz0, double hz
     long count = toSamples(seconds, rate);
     grow(out, first + count);
     dsp::Random rng(seed);
-    dsp::Svf f(hz0, q, rate);
+    // Two band-passes in a row: a narrower band, so the sweep is heard as a moving pitch.
+    dsp::Svf f(hz0, q, rate), g(hz0, q, rate);
     for (long i = 0; i < count; ++i) {
         double t = static_cast<double>(i) / rate;
         double u = static_cast<double>(i) / count;
-        if ((i & 15) == 0) f.set(hz0 + (hz1 - hz0) * u, q);
+        if ((i & 15) == 0) {
+            f.set(hz0 + (hz1 - hz0) * u, q);
+            g.set(hz0 + (hz1 - hz0) * u, q);
+        }
         f.run(rng.bipolar());
+        g.run(f.band);
         double env = t < attack ? dsp::fadeIn(t, attack) : 1.0 - dsp::fadeIn(t - attack, seconds - attack);
-        out[first + i] += f.band * env * gain;
+        out[first + i] += g.band * env * gain;
     }
 }
 
