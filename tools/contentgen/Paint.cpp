@@ -165,6 +165,12 @@ Mask maskOf(int w, int h, const Sdf& sdf) {
         for (int x = 0; x < w; ++x) m.ref(x, y) = clamp01(0.5f - sdf(float(x) + 0.5f, float(y) + 0.5f));
     return m;
 }
+Mask maskAt(int x0, int y0, int w, int h, const Sdf& sdf) {
+    Mask m(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) m.ref(x, y) = clamp01(0.5f - sdf(float(x0 + x) + 0.5f, float(y0 + y) + 0.5f));
+    return m;
+}
 Mask maskUnion(const Mask& a, const Mask& b) {
     Mask m(a.w, a.h);
     for (size_t i = 0; i < m.v.size(); ++i) m.v[i] = a.v[i] + b.at(int(i % a.w), int(i / a.w)) * (1 - a.v[i]);

@@ -57,6 +57,8 @@ Sdf sdfRing(Sdf a, float halfWidth);  // a band of the given half width along a'
 
 // Anti-aliased coverage of a distance function over a w x h area.
 Mask maskOf(int w, int h, const Sdf& sdf);
+// The same over the w x h area whose top-left is (x0, y0) in the distance function's space.
+Mask maskAt(int x0, int y0, int w, int h, const Sdf& sdf);
 Mask maskUnion(const Mask& a, const Mask& b);
 Mask maskMultiply(const Mask& a, const Mask& b);
 Mask maskSubtract(const Mask& a, const Mask& b);  // a and not b

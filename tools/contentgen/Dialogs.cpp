@@ -1,0 +1,350 @@
+// The dialogs and their sub-lists: statistics ("hsdlg"), instructions ("Instructions"), options
+// ("Options"), the exit dialog ("ExitDialog") and the game-over dialog ("GameOver").  Every
+// dialog covers the whole screen (so clicks beside its panel are swallowed), is modal and
+// starts hidden.
+#include "tools/contentgen/Screens.h"
+#include "tools/contentgen/Style.h"
+
+namespace cg {
+
+namespace {
+
+using namespace style;
+
+SpriteEntry button(const std::string& name, const std::string& image, int x, int y, int state) {
+    return SpriteEntry{name, "ButtonSprite", {image}, {x, y, 3, 1, 1, 0, 2, state}};
+}
+
+SpriteEntry dialog(const std::string& name, const std::string& cls, const std::string& list) {
+    return SpriteEntry{name, cls + ":+" + list, {}, {0, 0, 800, 600, 1, 0}};
+}
+
+TextStyle heading(int size) {
+    TextStyle st;
+    st.size = size;
+    st.fill = hex(0x7A3A12);
+    st.fillBottom = hex(0x4A1E06);
+    st.outline = kGoldLight;
+    st.outlineWidth = 2;
+    st.shadow = 0.25f;
+    return st;
+}
+
+// A dark plaque for a "ModeNames" title at the head of a large panel (panel coordinates).
+void titlePlaque(Image& panel, float x, float y) {
+    Mask plaque = maskOf(panel.width(), panel.height(), sdfRoundRect(x, y, 312, 42, 14));
+    panel.composite(maskShift(blur(plaque, 3), 2, 3), 0, 0, solid(hex(0, 0.5f)));
+    panel.composite(plaque, 0, 0, woodPaint(kWoodDark, 611));
+    panel.bevel(plaque, 0, 0, 2.5f, 1.0f);
+    goldRim(panel, x + 3, y + 3, 306, 36, 11, 1.5f);
+}
+
+// ---- statistics -------------------------------------------------------------------------
+
+void makeStatistics(Content& out, SpriteTable& sprites) {
+    const int px = 20, py = 10;
+    Image panel = dialogPanel(760, 580, 26, 601);
+    titlePlaque(panel, 400 - px - 156, 16 - py - 1);
+    int cell = statsFontCellHeight();
+    int pitch = cell * 6 / 5 + 2;
+    // Faint ruled lines under the rows that hold statistics (row 4 stays empty).
+    for (int row = 0; row <= 10; ++row) {
+        if (row == 4) continue;
+        float y = float(100 + row * pitch + cell + 2 - py);
+        Mask rule = maskOf(panel.width(), panel.height(), sdfRoundRect(90 - px, y, 650, 1.2f, 0.5f));
+        panel.composite(rule, 0, 0, solid(hex(0x8A5A22, 0.35f)));
+    }
+    out.picture("statsPanel", panel, Format::Jpeg);
+    out.picture("btnPrevPage", buttonSheet(150, 46, "< Back", ButtonKind::Wood, 18), Format::Png);
+    out.picture("btnNextPage", buttonSheet(150, 46, "Next >", ButtonKind::Wood, 18), Format::Png);
+    out.picture("btnClose", buttonSheet(150, 46, "Close", ButtonKind::Moss, 18), Format::Png);
+    writeSubList(out, "hsdlgList",
+                 {
+                     {"panel", "Sprite", {"statsPanel"}, {px, py}},
+                     {"ModeNames", "AnimateSprite", {"modeNames"}, {250, 16, 1, 8, 5}},
+                     {"Text", "NewFontSprite", {kFontSheet, kFontTable}, {100, 100, 0}},
+                     button("bback", "btnPrevPage", 60, 518, 0),
+                     button("bnext", "btnNextPage", 590, 518, 0),
+                     button("close", "btnClose", 325, 518, 1),
+                 });
+    sprites.add(dialog("hsdlg", "HighScoreSprite", "hsdlgList"));
+}
+
+// ---- instructions -----------------------------------------------------------------------
+
+struct Section {
+    int icon;  // 0 none, 1 wand, 2 hammer, 3 jewel, 4 discard, 5 mouse
+    const char* text;
+};
+
+struct Page {
+    const char* title;
+    std::vector<Section> sections;
+};
+
+// The pages, in frame order: 0 general, 1 Strategery, 2 Traditional, 3 Revealer, 4 Enigma.
+std::vector<Page> pages() {
+    return {
+        {"Welcome to Tesselar",
+         {{0, "Every level is a picture cut into cells of a few shapes. Stones of one to twelve cells arrive at the "
+              "bottom of the screen. Pick a stone up with the left mouse button and lay it on the board: it fits "
+              "only where every one of its cells lands on an empty cell of the same shape. Fill every cell to "
+              "finish the level."},
+          {5, "Right-click or press Space to turn the stone in your hand. Press P to pause the game."},
+          {1, "Wand: click an empty cell to fill it and the empty cells close around it."},
+          {2, "Hammer: click a stone to smash it and free its cells."},
+          {3, "Jewels sparkle on some cells now and then. Cover one for 250 points."},
+          {4, "Can't use a stone? Click the discard well at the bottom left. Its door needs a moment to open again."}}},
+        {"Strategery",
+         {{0, "The board slides slowly to the left. You start with a full row of stones and get a new one for "
+              "every stone you lay."},
+          {0, "The cells form groups. Fill a group completely and it clears: every stone in it scores a bonus."},
+          {0, "Never let an empty cell reach the line on the left: then the game is over. Cells close to the line "
+              "flash as a warning."},
+          {0, "Hurry moves the board faster for 50 points. A discarded stone makes the board move on a little."},
+          {3, "Jewels give 250 points. The blue turning arrow is a rewind: cover it and the board slides back."}}},
+        {"Traditional",
+         {{0, "Stones glide in from the right and line up on the shelf. A new stone arrives every few seconds, a "
+              "little faster on later levels."},
+          {0, "Fill every cell of the mosaic to finish the level. When the shelf is full and a stone is left "
+              "waiting at the right edge, the game is over."},
+          {0, "Next Stone brings a stone at once and is worth 50 points."},
+          {2, "Hammers and wands come along the shelf like stones: pick one up and click where it should work."}}},
+        {"Revealer",
+         {{0, "Revealer plays like Traditional, but the board hides a picture. Every stone you lay fades away and "
+              "uncovers the part of the picture beneath it."},
+          {0, "Fill every cell to reveal the whole picture and finish the level."},
+          {0, "Watch the shelf: when it overflows, the game is over. Next Stone brings a stone at once for 50 "
+              "points."},
+          {4, "The discard well takes a stone you cannot place anywhere."}}},
+        {"Enigma",
+         {{0, "Enigma is a calm puzzle without a shelf. All the stones of the picture wait in the tray below the "
+              "board; the number on each tray tells how many are left."},
+          {5, "Take a stone from the tray and lay it. Click a laid stone to pick it up again, or click the tray "
+              "with a stone in hand to put it back."},
+          {0, "Hint shows for a moment where one of the stones belongs. Restart begins the puzzle anew."},
+          {0, "Six puzzles make one picture: each finished puzzle lifts a veil from it. The clock at the top "
+              "counts your time."}}},
+    };
+}
+
+Image mouseIcon() {
+    Image img(30, 30);
+    Sdf body = sdfRoundRect(7, 3, 16, 24, 8);
+    Mask m = maskOf(30, 30, body);
+    img.composite(m, 0, 0, linear(0, 3, 0, 27, {hex(0xF4F1EA), hex(0xB8B2A6)}));
+    img.bevel(m, 0, 0, 1.5f, 0.8f);
+    Mask right = maskMultiply(m, maskOf(30, 30, sdfRoundRect(15.5f, 2, 10, 11, 1)));
+    img.composite(right, 0, 0, solid(hex(0xE2A13A)));
+    Mask lines = maskOf(30, 30, sdfUnion(sdfRing(body, 0.6f), sdfSegment(15, 3, 15, 13, 0.5f)));
+    img.composite(lines, 0, 0, solid(hex(0x4A3A2A)));
+    return img;
+}
+
+Image discardIcon() {
+    Image img(30, 30);
+    Mask well = maskOf(30, 30, sdfRoundRect(2, 4, 26, 22, 5));
+    img.composite(well, 0, 0, solid(hex(0x2A1C12)));
+    img.bevel(well, 0, 0, 1.5f, -0.8f);
+    Mask arrow = maskOf(30, 30, sdfSubtract(sdfRing(sdfCircle(15, 15, 6.5f), 1.6f), sdfPolygon({15, 26, 26}, {15, 4, 15})));
+    img.composite(arrow, 0, 0, solid(hex(0xC9A46A)));
+    return img;
+}
+
+Image instructionPages(int w, int h) {
+    std::vector<Page> all = pages();
+    Image sheet(w, h * int(all.size()));
+    Image icons[6] = {Image(), wandPicture(), hammerPicture(), jewelPicture(), discardIcon(), mouseIcon()};
+    for (size_t p = 0; p < all.size(); ++p) {
+        Image page(w, h);
+        text(page, all[p].title, float(w) / 2, 34, 1, heading(28));
+        Mask flourish = maskOf(w, h, sdfRoundRect(float(w) / 2 - 120, 46, 240, 2, 1));
+        page.composite(flourish, 0, 0, solid(kGoldDark));
+        float y = 84;
+        for (const Section& s : all[p].sections) {
+            float x = 20;
+            if (s.icon) {
+                const Image& ic = icons[s.icon];
+                Image small = ic.width() > 34 ? ic.resized(34, ic.height() * 34 / ic.width()) : ic;
+                page.draw(small, 24 + (34 - small.width()) / 2, int(y) - 20);
+                x = 70;
+            }
+            y = paragraph(page, s.text, x, y, w - int(x) - 20, Face::Body, 16, kInk, 1.35f) + 12;
+        }
+        sheet.draw(page, 0, int(p) * h);
+    }
+    return sheet;
+}
+
+void makeInstructions(Content& out, SpriteTable& sprites) {
+    const int px = 20, py = 10;
+    Image panel = dialogPanel(760, 580, 26, 621);
+    titlePlaque(panel, 400 - px - 156, 16 - py - 1);
+    out.picture("instrPanel", panel, Format::Jpeg);
+    out.picture("instrPages", instructionPages(700, 440), Format::Png);
+    writeSubList(out, "InstructionsList",
+                 {
+                     {"panel", "Sprite", {"instrPanel"}, {px, py}},
+                     {"pages", "AnimateSprite", {"instrPages"}, {50, 66, 1, 5, 0}},
+                     {"ModeNames", "AnimateSprite", {"modeNames"}, {250, 16, 1, 8, 6}},
+                     {"version", "TextSprite", {}, {736, 572, 2}},
+                     button("bback", "btnPrevPage", 60, 512, 0),
+                     button("bnext", "btnNextPage", 590, 512, 0),
+                     button("bclose", "btnClose", 325, 512, 1),
+                 },
+                 {5});
+    sprites.add(dialog("Instructions", "InstructDialog", "InstructionsList"));
+}
+
+// ---- options ----------------------------------------------------------------------------
+
+constexpr int kOptX = 180, kOptY = 110, kOptW = 440, kOptH = 380;
+constexpr int kFxTrack = 268, kFxKnobY = 214, kMusicTrack = 268, kMusicKnobY = 292;
+constexpr int kKnobW = 24, kKnobH = 30;
+constexpr int kTickX = 268, kTickY = 348;
+
+void track(Image& panel, int left, int knobY) {
+    float x = float(left - kOptX) + float(kKnobW) / 2, y = float(knobY - kOptY) + float(kKnobH) / 2;
+    Mask groove = maskOf(panel.width(), panel.height(), sdfRoundRect(x - 4, y - 4, 255 + 8, 8, 4));
+    panel.composite(groove, 0, 0, solid(hex(0x2A180A)));
+    panel.bevel(groove, 0, 0, 2, -1.0f);
+    Mask fill = maskOf(panel.width(), panel.height(), sdfPolygon({x, x + 255, x + 255}, {y + 2.5f, y - 3.5f, y + 2.5f}));
+    panel.composite(fill, 0, 0, linear(x, 0, x + 255, 0, {hex(0x6FA8B0, 0.5f), hex(0xF2C45A, 0.9f)}));
+    for (int i = 0; i <= 4; ++i) {
+        float tx = x + float(i) * 255 / 4;
+        Mask tick = maskOf(panel.width(), panel.height(), sdfRoundRect(tx - 0.8f, y + 8, 1.6f, 6, 0.5f));
+        panel.composite(tick, 0, 0, solid(hex(0x6A4520)));
+    }
+}
+
+Image knob() {
+    Image img(kKnobW, kKnobH);
+    Sdf shape = sdfRoundRect(2, 1, float(kKnobW) - 4, float(kKnobH) - 3, 8);
+    Mask m = maskOf(kKnobW, kKnobH, shape);
+    img.composite(maskShift(blur(m, 1.5f), 1, 2), 0, 0, solid(hex(0, 0.5f)));
+    img.composite(m, 0, 0, linear(0, 1, 0, float(kKnobH), {kGoldLight, kGold, kGoldDark}));
+    img.bevel(m, 0, 0, 2, 1.2f);
+    for (int i = 0; i < 3; ++i) {
+        Mask grip = maskOf(kKnobW, kKnobH, sdfRoundRect(7.5f + float(i) * 3.5f, 9, 1.2f, 11, 0.6f));
+        img.composite(grip, 0, 0, solid(hex(0x6A4514, 0.8f)));
+    }
+    return img;
+}
+
+Image tickMark() {
+    Image img(30, 30);
+    Sdf check = sdfUnion(sdfSegment(6, 15, 12, 22, 2.8f), sdfSegment(12, 22, 25, 6, 2.8f));
+    Mask m = maskOf(30, 30, check);
+    img.composite(maskShift(blur(m, 1), 1, 1), 0, 0, solid(hex(0, 0.4f)));
+    img.composite(m, 0, 0, linear(0, 5, 0, 25, {hex(0x3FAF5A), hex(0x1E6A30)}));
+    img.bevel(m, 0, 0, 1.2f, 0.9f);
+    return img;
+}
+
+void makeOptions(Content& out, SpriteTable& sprites) {
+    Image panel = dialogPanel(kOptW, kOptH, 22, 631);
+    text(panel, "Options", float(kOptW) / 2, 62, 1, heading(30));
+    TextStyle label = heading(18);
+    label.outlineWidth = 0;
+    label.shadow = 0;
+    text(panel, "Sound effects", float(kFxTrack - kOptX) + 12, float(kFxKnobY - kOptY) - 8, 0, label);
+    text(panel, "Music", float(kMusicTrack - kOptX) + 12, float(kMusicKnobY - kOptY) - 8, 0, label);
+    track(panel, kFxTrack, kFxKnobY);
+    track(panel, kMusicTrack, kMusicKnobY);
+    // Speaker and note signs before the tracks.
+    TextStyle sign = label;
+    sign.size = 26;
+    text(panel, "\u266B", float(kMusicTrack - kOptX) - 26, float(kMusicKnobY - kOptY) + 24, 1, sign);
+    Mask speaker = maskOf(kOptW, kOptH,
+                          sdfPolygon({float(kFxTrack - kOptX) - 40, float(kFxTrack - kOptX) - 33, float(kFxTrack - kOptX) - 24,
+                                      float(kFxTrack - kOptX) - 24, float(kFxTrack - kOptX) - 33, float(kFxTrack - kOptX) - 40},
+                                     {float(kFxKnobY - kOptY) + 10, float(kFxKnobY - kOptY) + 10, float(kFxKnobY - kOptY) + 3,
+                                      float(kFxKnobY - kOptY) + 27, float(kFxKnobY - kOptY) + 20, float(kFxKnobY - kOptY) + 20}));
+    panel.composite(speaker, 0, 0, solid(hex(0x5A2E0E)));
+    Mask box = maskOf(kOptW, kOptH, sdfRoundRect(float(kTickX - kOptX) + 2, float(kTickY - kOptY) + 2, 26, 26, 5));
+    panel.composite(box, 0, 0, solid(hex(0xFFF8E8)));
+    panel.bevel(box, 0, 0, 2, -1.0f);
+    Mask boxRim = maskOf(kOptW, kOptH, sdfRing(sdfRoundRect(float(kTickX - kOptX) + 2, float(kTickY - kOptY) + 2, 26, 26, 5), 1));
+    panel.composite(boxRim, 0, 0, solid(hex(0x6A4520)));
+    text(panel, "Full screen", float(kTickX - kOptX) + 40, float(kTickY - kOptY) + 22, 0, label);
+    out.picture("optPanel", panel, Format::Png);
+    out.picture("optKnob", knob(), Format::Png);
+    out.picture("optTick", tickMark(), Format::Png);
+    out.picture("btnOk", buttonSheet(150, 46, "OK", ButtonKind::Moss, 20), Format::Png);
+    writeSubList(out, "OptionsList",
+                 {
+                     {"panel", "Sprite", {"optPanel"}, {kOptX, kOptY}},
+                     {"bfullscreen", "Sprite", {"optTick"}, {kTickX, kTickY}},
+                     {"butfxknob", "Sprite", {"optKnob"}, {kFxTrack + 255, kFxKnobY}},
+                     {"butmuknob", "Sprite", {"optKnob"}, {kMusicTrack + 120, kMusicKnobY}},
+                     {"fullscreenhotspot", "RectButtonSprite", {}, {kTickX, kTickY, 180, 30, 1}},
+                     button("bclose", "btnOk", 325, 420, 1),
+                 },
+                 {kFxTrack, kFxKnobY, kMusicTrack, kMusicKnobY});
+    sprites.add(dialog("Options", "OptionsSprite", "OptionsList"));
+}
+
+// ---- exit and game over -----------------------------------------------------------------
+
+void makeExitDialog(Content& out, SpriteTable& sprites) {
+    const int x = 200, y = 110, w = 400, h = 380;
+    Image panel = dialogPanel(w, h, 22, 641);
+    text(panel, "Leave the game?", float(w) / 2, 70, 1, heading(28));
+    TextStyle body;
+    body.face = Face::Body;
+    body.size = 15;
+    body.fill = body.fillBottom = kInk;
+    body.outlineWidth = 0;
+    body.shadow = 0;
+    text(panel, "Finished levels stay saved on the map.", float(w) / 2, 104, 1, body);
+    out.picture("exitPanel", panel, Format::Png);
+    out.picture("btnQuitGameYes", buttonSheet(220, 48, "Quit Tesselar", ButtonKind::Plum, 19), Format::Png);
+    out.picture("btnKeepPlaying", buttonSheet(160, 44, "Keep Playing", ButtonKind::Moss, 16), Format::Png);
+    out.picture("btnEndGame", buttonSheet(160, 44, "End Game", ButtonKind::Wood, 16), Format::Png);
+    out.picture("btnHowToPlay", buttonSheet(160, 44, "How to Play", ButtonKind::Wood, 16), Format::Png);
+    out.picture("btnOptionsSmall", buttonSheet(160, 44, "Options", ButtonKind::Wood, 16), Format::Png);
+    writeSubList(out, "ExitDialogList",
+                 {
+                     {"dlg", "Sprite", {"exitPanel"}, {x, y}},
+                     button("bno", "btnKeepPlaying", 230, 240, 1),
+                     button("endcurrent", "btnEndGame", 410, 240, 0),
+                     button("exitinstruct", "btnHowToPlay", 230, 296, 1),
+                     button("exitoptions", "btnOptionsSmall", 410, 296, 1),
+                     button("byes", "btnQuitGameYes", 290, 380, 1),
+                 });
+    sprites.add(dialog("ExitDialog", "ExitDlgSprite", "ExitDialogList"));
+}
+
+void makeGameOver(Content& out, SpriteTable& sprites) {
+    const int x = 190, y = 150, w = 420, h = 300;
+    Image panel = dialogPanel(w, h, 22, 651);
+    TextStyle big = heading(44);
+    big.fill = hex(0x9A2A1A);
+    big.fillBottom = hex(0x5A1008);
+    big.bevel = 0.6f;
+    text(panel, "Game Over", float(w) / 2, 92, 1, big);
+    paragraph(panel, "So close! The stones ran out of room this time. Try the level again, or go back to the menu.", 50, 128,
+              w - 100, Face::Body, 16, kInk, 1.4f);
+    out.picture("overPanel", panel, Format::Png);
+    out.picture("btnRetry", buttonSheet(160, 46, "Try Again", ButtonKind::Moss, 18), Format::Png);
+    out.picture("btnOverMenu", buttonSheet(160, 46, "Main Menu", ButtonKind::Wood, 18), Format::Png);
+    writeSubList(out, "GameOverList",
+                 {
+                     {"panel", "Sprite", {"overPanel"}, {x, y}},
+                     button("retry", "btnRetry", 218, 378, 1),
+                     button("OverMenu", "btnOverMenu", 422, 378, 1),
+                 });
+    sprites.add(dialog("GameOver", "GameOverDialog", "GameOverList"));
+}
+
+}  // namespace
+
+void makeDialogs(Content& out, SpriteTable& sprites) {
+    makeStatistics(out, sprites);
+    makeInstructions(out, sprites);
+    makeOptions(out, sprites);
+    makeExitDialog(out, sprites);
+    makeGameOver(out, sprites);
+}
+
+}  // namespace cg

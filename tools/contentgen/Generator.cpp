@@ -1,0 +1,48 @@
+#include "tools/contentgen/Generator.h"
+
+#include "tools/contentgen/Screens.h"
+
+#ifdef TESSELAR_CONTENTGEN_AUDIO
+#include "tools/contentgen/audio/AudioContent.h"
+#endif
+#ifdef TESSELAR_CONTENTGEN_LEVELS
+#include "tools/contentgen/levels/LevelContent.h"
+#endif
+
+namespace cg {
+
+std::vector<archive::Item> generateArchive(GenerateReport* report) {
+    Content out;
+    SpriteTable sprites;
+    makeTexts(out);
+    makeLoadingScreen(out);
+    makeBitmapFont(out);
+    makeMenu(out, sprites);
+    makePlayScreen(out, sprites);
+    makeToolsAndBonuses(out, sprites);
+    makeDialogs(out, sprites);
+    makeMap(out, sprites);
+    makeTrophyRoom(out, sprites);
+
+    GenerateReport made;
+    std::vector<std::string> sounds;
+#ifdef TESSELAR_CONTENTGEN_AUDIO
+    for (auto& item : contentgen::audio::generateSoundEffects()) out.bytes(item.name, std::move(item.bytes));
+    for (auto& item : contentgen::audio::generateMusic()) out.bytes(item.name, std::move(item.bytes));
+    sounds = contentgen::audio::soundSectionNames();
+    made.audio = true;
+#else
+    // The same names the sound generator gives its effects; the items come with it.
+    sounds = {"sPick",   "sGameOver", "sButton", "sLay",        "sBonus",  "sWarn",   "sLevelDone", "sFeed",
+              "sDiscard", "sMiss",    "sWand",   "sPuzzleDone", "sHammer", "sRotate", "sHint",      "sGroup"};
+#endif
+#ifdef TESSELAR_CONTENTGEN_LEVELS
+    for (auto& item : contentgen::levels::generateLevelItems()) out.bytes(item.name, std::move(item.bytes));
+    made.levels = true;
+#endif
+    writeDatfile(out, sprites, sounds);
+    if (report) *report = made;
+    return std::move(out.items());
+}
+
+}  // namespace cg
