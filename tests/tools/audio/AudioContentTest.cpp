@@ -163,6 +163,21 @@ std::vector<float> render(openmpt_module* mod, int rate, long frames) {
 
 double dbfs(double v) { return 20.0 * std::log10(v); }
 
+// Whether channel `ch` of interleaved stereo `pcm` goes on without a step near `frame`: the
+// largest sample-to-sample change within 256 frames of it must look like those of the 4096
+// frames around; a click stands out as one large step.
+bool continuesSmoothly(const std::vector<float>& pcm, long frame, int ch) {
+    auto step = [&](long i) {
+        return static_cast<double>(std::fabs(pcm[static_cast<size_t>(i) * 2 + ch] - pcm[static_cast<size_t>(i - 1) * 2 + ch]));
+    };
+    long frames = static_cast<long>(pcm.size() / 2);
+    double atSeam = 0, around = 0;
+    for (long i = std::max(1L, frame - 256); i <= frame + 256 && i < frames; ++i) atSeam = std::max(atSeam, step(i));
+    for (long i = std::max(1L, frame - 4096); i < frame - 256; ++i) around = std::max(around, step(i));
+    for (long i = frame + 257; i < frame + 4096 && i < frames; ++i) around = std::max(around, step(i));
+    return atSeam <= 2.0 * around + 0.002;
+}
+
 // The median peak level of the WAV effects, in dBFS.
 double typicalEffectPeakDb() {
     std::vector<double> peaks;
@@ -293,23 +308,25 @@ TEST(Music, EachLoadsLastsAMinuteRendersCleanAndLoopsSeamlessly) {
             EXPECT_GT(s / (2 * rate), 0.001) << "silence at " << start / rate << " s";
         }
 
-        // Around the loop point the largest sample-to-sample step must look like its
-        // neighbourhood's: a click would stand out as a single large step.
-        for (int ch = 0; ch < 2; ++ch) {
-            auto step = [&](long i) {
-                return std::fabs(pcm[static_cast<size_t>(i) * 2 + ch] - pcm[static_cast<size_t>(i - 1) * 2 + ch]);
-            };
-            double atLoop = 0, around = 0;
-            for (long i = loopFrame - 256; i <= loopFrame + 256; ++i) atLoop = std::max(atLoop, static_cast<double>(step(i)));
-            for (long i = loopFrame - 4096; i < loopFrame - 256; ++i) around = std::max(around, static_cast<double>(step(i)));
-            for (long i = loopFrame + 257; i < loopFrame + 4096; ++i) around = std::max(around, static_cast<double>(step(i)));
-            EXPECT_LE(atLoop, 2.0 * around + 0.002) << "channel " << ch;
-        }
+        // Around the loop point the wave continues without a step.
+        for (int ch = 0; ch < 2; ++ch) EXPECT_TRUE(continuesSmoothly(pcm, loopFrame, ch)) << "channel " << ch;
     }
 }
 
-// A one-note piece played through libopenmpt sounds at the written pitch: C-5 of the pluck is
-// 523.25 Hz, A-4 of the flute 440 Hz.
+// The seam check itself: a sine passes, the same sine with a small jump does not.
+TEST(Music, SeamCheckFindsAStep) {
+    std::vector<float> pcm;
+    for (int i = 0; i < 20000; ++i) {
+        float v = 0.3f * static_cast<float>(std::sin(i * 0.05));
+        pcm.push_back(v);
+        pcm.push_back(v);
+    }
+    EXPECT_TRUE(continuesSmoothly(pcm, 10000, 0));
+    for (size_t i = 10000 * 2; i < pcm.size(); i += 2) pcm[i] += 0.08f;  // a click on the left
+    EXPECT_FALSE(continuesSmoothly(pcm, 10000, 0));
+    EXPECT_TRUE(continuesSmoothly(pcm, 10000, 1));
+}
+
 TEST(Music, NotesSoundAtTheirWrittenPitch) {
     struct Case { Instrument instrument; const char* note; double hz; };
     const Case cases[] = {{Instrument::Pluck, "c5/16", 523.25}, {Instrument::Flute, "a4/16", 440.0},

@@ -30,8 +30,10 @@ const std::vector<std::string>& soundSectionNames();
 // Ogg Vorbis. Each lasts 0.05 to 0.6 s and peaks below full scale.
 std::vector<GeneratedItem> generateSoundEffects();
 
-// "musicmenu", "music1", "music2", "music3", "musicwin": Scream Tracker 3 modules ("SCRM"),
-// recognised by their signature, each a loop of more than 60 seconds.
+// "musicmenu", "music1", "music2", "music3", "musicwin": Scream Tracker 3 modules with 16-bit
+// synthesised samples, each a loop of more than 60 seconds. S3M rather than XM because these
+// item names carry no extension: the sound engine knows an S3M by its "SCRM" signature, while an
+// XM is only taken as a module when its name ends in ".xm".
 std::vector<GeneratedItem> generateMusic();
 
 } // namespace contentgen::audio
