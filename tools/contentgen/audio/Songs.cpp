@@ -43,28 +43,28 @@ Composer menu() {
     c.chords(28, "Bb C F C");                           // turnaround
 
     c.pad(0, 32, 18);
-    c.arp(0, 4, kArp, I::Pluck, 24, "0.1.2.3.2.1.", 60);
+    c.arp(0, 4, kArp, I::Pluck, 32, "0.1.2.3.2.1.", 60);
     c.bass(4, 32, 34, "R.....5.....");
     c.bass(0, 4, 28, "R...........");
 
     phrase(c, 4, kLead, I::Bell, 40, a);
     c.echo(kLead, kEcho, 3, 0.4, 4, 12);
-    c.arp(4, 12, kArp, I::Pluck, 20, "0.2.1.2.1.2.", 53);
+    c.arp(4, 12, kArp, I::Pluck, 27, "0.2.1.2.1.2.", 53);
 
     phrase(c, 12, kLead, I::Flute, 34, {"d5/4 f5/4 g5/4", "a5/8 g5/4", "f5/4 d5/4 c5/4", "d5/12",
                                         "d5/4 f5/4 g5/4", "a5/6 c6/2 a5/4", "g5/4 f5/4 d5/4", "c5/8 r/4"});
     c.harmony(12, 20, kCounter, I::Bell, 14, 72, 84);
-    c.arp(12, 20, kArp, I::Pluck, 20, "0.1.2.1.2.1.", 57);
+    c.arp(12, 20, kArp, I::Pluck, 27, "0.1.2.1.2.1.", 57);
     c.drums(12, 20, 22, "", "", "o...o...o...");
 
     phrase(c, 20, kLead, I::Flute, 32, a2);
     phrase(c, 20, kEcho, I::Bell, 20, a2);
-    c.arp(20, 28, kCounter, I::Pluck, 18, "0.1.2.3.4.3.", 67);
-    c.arp(20, 28, kArp, I::Pluck, 16, "0.....1.....", 53);
+    c.arp(20, 28, kCounter, I::Pluck, 24, "0.1.2.3.4.3.", 67);
+    c.arp(20, 28, kArp, I::Pluck, 22, "0.....1.....", 53);
 
     phrase(c, 28, kLead, I::Bell, 34, {"d6/6 c6/2 bb5/4", "g5/12", "a5/6 g5/2 f5/4", "e5/8 r/4"});
     c.echo(kLead, kEcho, 3, 0.4, 28, 32);
-    c.arp(28, 32, kArp, I::Pluck, 20, "0.1.2.3.2.1.", 60);
+    c.arp(28, 32, kArp, I::Pluck, 27, "0.1.2.3.2.1.", 60);
     return c;
 }
 
@@ -83,32 +83,32 @@ Composer level1() {
     c.chords(28, "C D Em D");
 
     c.pad(0, 32, 14);
-    c.arp(0, 4, kArp, I::Mallet, 24, "0.1.2.1.3.1.2.1.", 60);
+    c.arp(0, 4, kArp, I::Mallet, 32, "0.1.2.1.3.1.2.1.", 60);
     c.bass(0, 4, 34, "R.......5.......");
     c.drums(0, 4, 30, "X.......X.......", "", "o.o.o.o.o.o.o.o.");
 
     phrase(c, 4, kLead, I::Pluck, 46, a);
     c.echo(kLead, kEcho, 3, 0.45, 4, 12);
-    c.arp(4, 12, kArp, I::Mallet, 18, "0.1.2.1.0.1.2.1.", 55);
+    c.arp(4, 12, kArp, I::Mallet, 24, "0.1.2.1.0.1.2.1.", 55);
     c.bass(4, 12, 38, "R.....R.5...8...");
     c.drums(4, 12, 32, "X.......X.x.....", "....x.......x...", "o.x.o.x.o.x.o.x.");
 
     phrase(c, 12, kLead, I::Flute, 36, {"b5/8 a5/4 g5/4", "e5/8 g5/8", "d5/4 e5/4 g5/4 b5/4", "a5/16",
                                         "b5/8 d6/4 b5/4", "a5/4 g5/4 e5/8", "g5/4 a5/4 b5/4 d6/4", "d6/8 a5/8"});
-    c.arp(12, 20, kCounter, I::Pluck, 20, "0.2.1.2.0.2.1.2.", 67);
+    c.arp(12, 20, kCounter, I::Pluck, 27, "0.2.1.2.0.2.1.2.", 67);
     c.bass(12, 20, 36, "R.......5...R...");
     c.drums(12, 20, 30, "X.......X.......", "........x.......", "o.o.o.o.o.o.o.o.");
 
     phrase(c, 20, kLead, I::Pluck, 46, a2);
     phrase(c, 20, kEcho, I::Bell, 18, a2);
     c.harmony(20, 28, kCounter, I::Flute, 20, 62, 74);
-    c.arp(20, 28, kArp, I::Mallet, 18, "0.1.2.1.0.1.2.1.", 55);
+    c.arp(20, 28, kArp, I::Mallet, 24, "0.1.2.1.0.1.2.1.", 55);
     c.bass(20, 28, 38, "R.....R.5...8...");
     c.drums(20, 28, 32, "X.......X.x.....", "....x.......x...", "o.x.o.x.o.x.o.x.");
 
     phrase(c, 28, kLead, I::Bell, 30, {"e6/4 d6/4 b5/8", "a5/16", "g5/4 b5/4 e5/8", "d5/8 r/8"});
     c.echo(kLead, kEcho, 3, 0.4, 28, 32);
-    c.arp(28, 32, kArp, I::Mallet, 22, "0.1.2.1.3.1.2.1.", 60);
+    c.arp(28, 32, kArp, I::Mallet, 30, "0.1.2.1.3.1.2.1.", 60);
     c.bass(28, 32, 36, "R.......5.......");
     c.drums(28, 32, 30, "X.......X.......", "", "o.o.o.o.o.o.o.o.");
     c.drums(31, 32, 30, "X.......X.X.X...", "........x.x.xox.", "");
@@ -130,13 +130,13 @@ Composer level2() {
     c.chords(28, "Dm G Em E");
 
     c.pad(0, 32, 16);
-    c.arp(0, 4, kArp, I::Pluck, 22, "0.1.2.3.4.3.2.1.", 57);
+    c.arp(0, 4, kArp, I::Pluck, 30, "0.1.2.3.4.3.2.1.", 57);
     c.bass(0, 4, 34, "R.......R.....5.");
     c.drums(0, 4, 28, "X.........X.....", "", "..o...o...o...o.");
 
     phrase(c, 4, kLead, I::Mallet, 48, a);
     c.echo(kLead, kEcho, 3, 0.4, 4, 12);
-    c.arp(4, 12, kArp, I::Pluck, 18, "0.1.2.3.4.3.2.1.", 57);
+    c.arp(4, 12, kArp, I::Pluck, 24, "0.1.2.3.4.3.2.1.", 57);
     c.bass(4, 12, 38, "R.....R...5.R...");
     c.drums(4, 12, 30, "X.........X.....", "....x.......x..o", "x.o.x.o.x.o.x.o.");
 
@@ -144,20 +144,20 @@ Composer level2() {
                                        "a5/4 c6/4 d6/4 c6/4", "b5/4 d6/4 g6/8", "e6/8 d6/4 c6/4", "b5/12 r/4"});
     c.echo(kLead, kEcho, 3, 0.35, 12, 20);
     c.harmony(12, 20, kCounter, I::Flute, 20, 62, 74);
-    c.arp(12, 20, kArp, I::Pluck, 16, "0.1.2.1.0.1.2.1.", 57);
+    c.arp(12, 20, kArp, I::Pluck, 22, "0.1.2.1.0.1.2.1.", 57);
     c.bass(12, 20, 36, "R.......5.......");
     c.drums(12, 20, 28, "X.........X.....", "....x.......x...", "x.o.x.o.x.o.x.o.");
 
     phrase(c, 20, kLead, I::Flute, 40, a2);
     phrase(c, 20, kEcho, I::Mallet, 24, a2, -12);
-    c.arp(20, 28, kCounter, I::Pluck, 18, "0.1.2.1.0.1.2.1.", 69);
-    c.arp(20, 28, kArp, I::Pluck, 16, "0.1.2.3.4.3.2.1.", 57);
+    c.arp(20, 28, kCounter, I::Pluck, 24, "0.1.2.1.0.1.2.1.", 69);
+    c.arp(20, 28, kArp, I::Pluck, 22, "0.1.2.3.4.3.2.1.", 57);
     c.bass(20, 28, 38, "R.....R...5.R...");
     c.drums(20, 28, 30, "X.........X.....", "....x.......x..o", "x.o.x.o.x.o.x.o.");
 
     phrase(c, 28, kLead, I::Bell, 32, {"a5/4 c6/4 d6/8", "b5/4 g5/4 d5/8", "e5/8 g5/8", "g#5/16"});
     c.echo(kLead, kEcho, 3, 0.4, 28, 32);
-    c.arp(28, 32, kArp, I::Pluck, 20, "0.1.2.3.4.3.2.1.", 57);
+    c.arp(28, 32, kArp, I::Pluck, 27, "0.1.2.3.4.3.2.1.", 57);
     c.bass(28, 32, 34, "R.......5.......");
     c.drums(28, 32, 26, "X.........X.....", "", "..o...o...o...o.");
     return c;
@@ -179,32 +179,32 @@ Composer level3() {
     c.chords(28, "Am F G G");
 
     c.pad(0, 32, 13);
-    c.arp(0, 4, kArp, I::Mallet, 24, "0..1..2.0..1..2.", 60);
+    c.arp(0, 4, kArp, I::Mallet, 32, "0..1..2.0..1..2.", 60);
     c.bass(0, 4, 36, "R..R..5.R..R..5.");
     c.drums(0, 4, 30, "X.....X.X.......", "....x.......x...", "x.ox.ox.x.ox.ox.");
 
     phrase(c, 4, kLead, I::Pluck, 48, a);
     c.echo(kLead, kEcho, 3, 0.4, 4, 12);
-    c.arp(4, 12, kArp, I::Mallet, 18, "0..1..2.0..1..2.", 60);
+    c.arp(4, 12, kArp, I::Mallet, 24, "0..1..2.0..1..2.", 60);
     c.bass(4, 12, 38, "R..R..5.R..R..5.");
     c.drums(4, 12, 32, "X.....X.X.......", "....x.......x...", "x.ox.ox.x.ox.ox.");
 
     phrase(c, 12, kLead, I::Flute, 38, {"c6/8 a5/4 f5/4", "g5/8 d5/8", "e5/4 g5/4 b5/4 g5/4", "a5/16",
                                         "f5/4 a5/4 d6/4 a5/4", "g5/4 b5/4 d6/8", "e6/4 d6/4 c6/4 g5/4", "c6/12 r/4"});
-    c.arp(12, 20, kCounter, I::Mallet, 20, "0.1.2.1.0.1.2.1.", 60);
+    c.arp(12, 20, kCounter, I::Mallet, 27, "0.1.2.1.0.1.2.1.", 60);
     c.bass(12, 20, 36, "R.......5.......");
     c.drums(12, 20, 30, "X.......X.......", "....x.......x...", "o.o.o.o.o.o.o.o.");
 
     phrase(c, 20, kLead, I::Pluck, 48, a2);
     phrase(c, 20, kEcho, I::Bell, 18, a2);
     c.harmony(20, 28, kCounter, I::Flute, 20, 60, 72);
-    c.arp(20, 28, kArp, I::Mallet, 18, "0..1..2.0..1..2.", 60);
+    c.arp(20, 28, kArp, I::Mallet, 24, "0..1..2.0..1..2.", 60);
     c.bass(20, 28, 38, "R..R..5.R..R..5.");
     c.drums(20, 28, 32, "X.....X.X.......", "....x.......x...", "x.ox.ox.x.ox.ox.");
 
     phrase(c, 28, kLead, I::Bell, 30, {"e6/4 d6/4 c6/8", "a5/16", "b5/4 d6/4 g5/8", "g5/8 r/8"});
     c.echo(kLead, kEcho, 3, 0.4, 28, 32);
-    c.arp(28, 32, kArp, I::Mallet, 22, "0..1..2.0..1..2.", 60);
+    c.arp(28, 32, kArp, I::Mallet, 30, "0..1..2.0..1..2.", 60);
     c.bass(28, 32, 36, "R..R..5.R..R..5.");
     c.drums(28, 31, 30, "X.....X.X.......", "....x.......x...", "x.ox.ox.x.ox.ox.");
     c.drums(31, 32, 30, "X.....X.X.X.X.X.", "....x...x.x.xxxx", "x.ox.ox.........");
@@ -239,7 +239,7 @@ Composer victory() {
 
     phrase(c, 4, kLead, I::Flute, 40, a);
     c.echo(kLead, kEcho, 3, 0.4, 4, 12);
-    c.arp(4, 12, kArp, I::Mallet, 20, "0.1.2.3.2.1.2.3.", 62);
+    c.arp(4, 12, kArp, I::Mallet, 27, "0.1.2.3.2.1.2.3.", 62);
     c.bass(4, 12, 38, "R...5...R.8.5...");
     c.drums(4, 12, 30, kick, clap, hat, I::Clap);
 
@@ -248,26 +248,26 @@ Composer victory() {
     phrase(c, 12, kEcho, I::Bell, 18, {"b5/6 a5/2 g5/8", "a5/6 f#5/2 d5/8", "e5/4 g5/4 b5/4 e6/4", "c#6/8 a5/8",
                                        "d6/6 b5/2 g5/8", "f#6/4 e6/4 d6/4 a5/4", "b5/4 e6/4 c#6/4 e6/4", "d6/16"});
     c.harmony(12, 20, kCounter, I::Flute, 20, 62, 74);
-    c.arp(12, 20, kArp, I::Mallet, 18, "0.1.2.1.0.1.2.1.", 62);
+    c.arp(12, 20, kArp, I::Mallet, 24, "0.1.2.1.0.1.2.1.", 62);
     c.bass(12, 20, 38, "R.8.R.8.R.8.R.8.");
     c.drums(12, 20, 30, kick, clap, hat, I::Clap);
 
     phrase(c, 20, kLead, I::Bell, 44, a2);
     phrase(c, 20, kEcho, I::Flute, 22, a2);
-    c.arp(20, 28, kCounter, I::Pluck, 20, "0.1.2.3.4.3.2.1.", 67);
-    c.arp(20, 28, kArp, I::Mallet, 18, "0.1.2.3.2.1.2.3.", 62);
+    c.arp(20, 28, kCounter, I::Pluck, 27, "0.1.2.3.4.3.2.1.", 67);
+    c.arp(20, 28, kArp, I::Mallet, 24, "0.1.2.3.2.1.2.3.", 62);
     c.bass(20, 28, 38, "R...5...R.8.5...");
     c.drums(20, 28, 30, kick, clap, hat, I::Clap);
 
     phrase(c, 28, kLead, I::Pluck, 44, {"f#5/2 a5/2 b5/4 r/8", "g5/2 b5/2 d6/4 r/8", "e5/2 g5/2 b5/4 e6/8", "c#6/8 e6/8"});
     c.echo(kLead, kEcho, 3, 0.4, 28, 32);
-    c.arp(28, 32, kArp, I::Mallet, 22, "0.1.2.3.4.3.2.1.", 62);
+    c.arp(28, 32, kArp, I::Mallet, 30, "0.1.2.3.4.3.2.1.", 62);
     c.bass(28, 32, 36, "R...R...R...R...");
     c.drums(28, 32, 28, "X.......X.......", clap, "x.x.x.x.x.x.x.x.", I::Clap);
 
     phrase(c, 32, kLead, I::Bell, 42, {"b5/4 d6/4 c#6/4 e6/4", "a5/4 f#5/4 d5/8", "g5/4 b5/4 a5/4 c#6/4", "d6/8 r/8"});
     c.echo(kLead, kEcho, 3, 0.4, 32, 36);
-    c.arp(32, 36, kArp, I::Mallet, 20, "0.1.2.3.2.1.2.3.", 62);
+    c.arp(32, 36, kArp, I::Mallet, 27, "0.1.2.3.2.1.2.3.", 62);
     c.bass(32, 36, 38, "R.8.R.8.R.8.R.8.");
     c.drums(32, 35, 30, kick, clap, hat, I::Clap);
     c.drums(35, 36, 30, "X.X.X.X.X.X.X.X.", "....X...X.X.XXXX", hat, I::Clap);
