@@ -1,10 +1,16 @@
 // Images: loading by name, masks through "|", and the pixel operations.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "core/Ref.h"
 #include "gfx/Image.h"
+#include "resources/ArchiveFormat.h"
+#include "resources/ResourceFile.h"
 #include "tests/gfx/GifEncoder.h"
 
 namespace {
@@ -125,4 +131,44 @@ TEST(Image, GifBytesArePlatformBacked) {
     EXPECT_EQ(img->pixels()[1], 0xFF405060u);
     Ref<Image> none = adopt(new Image(bytes.data(), 6));
     EXPECT_FALSE(none->isLoaded());
+}
+
+TEST(Image, ArchiveItemsByPlusName) {
+    gifenc::Spec s;
+    s.screenW = s.width = 8;
+    s.screenH = s.height = 6;
+    s.palette = {0x102030, 0x405060};
+    s.minCodeSize = 2;
+    s.indices.assign(48, 1);
+    std::ifstream white(std::string(GFX_TEST_DATA) + "/white.png", std::ios::binary);
+    const std::vector<archive::Item> items = {
+        {"pic", gifenc::encode(s)},
+        {"mask", std::vector<uint8_t>(std::istreambuf_iterator<char>(white), {})},
+        {"junk", std::vector<uint8_t>(40, 0x5A)},
+    };
+    char path[] = "/tmp/gfx_image_test_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    FILE* f = fdopen(fd, "wb");
+    std::string error;
+    ASSERT_TRUE(archive::writeArchive(f, items, error)) << error;
+    std::fclose(f);
+    openArchive(String(path));
+
+    Ref<Image> pic = adopt(new Image(String("+pic")));
+    ASSERT_TRUE(pic->isLoaded());
+    EXPECT_EQ(pic->pixels()[47], 0xFF405060u);
+    EXPECT_FALSE(pic->hasTransparency());
+
+    Ref<Image> masked = adopt(new Image(String("+pic|+mask")));
+    EXPECT_FALSE(masked->isLoaded());
+    masked->loadWithMask();
+    ASSERT_TRUE(masked->isLoaded());
+    EXPECT_TRUE(masked->hasTransparency());
+    EXPECT_EQ(masked->pixels()[0], 0x00405060u);
+
+    EXPECT_FALSE(Ref<Image>(adopt(new Image(String("+missing"))))->isLoaded());
+    EXPECT_FALSE(Ref<Image>(adopt(new Image(String("+junk"))))->isLoaded());
+    closeArchives();
+    std::remove(path);
 }
