@@ -98,8 +98,9 @@ void AudioClip::stop() {
 }
 
 bool AudioClip::load(const String& newName, int newKind) {
-    name = newName;
     ObjectLock guard(soundLock());
+    name = newName;  // kept even without an engine: play loads it later
+    kind = newKind;
     if (!engineStarted) return false;
     stopBody();
     unload();

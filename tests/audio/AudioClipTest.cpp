@@ -176,13 +176,14 @@ TEST_F(AudioClipTest, PlayLoadsLazilyByNameAfterUnloadOrALateEngineStart) {
 
     stopSoundEngine();
     Ref<AudioClip> early = newClip();
-    EXPECT_FALSE(early->load(String(path.c_str()), AudioClip::kSample));
+    EXPECT_FALSE(early->load(String(path.c_str()), AudioClip::kStream));
     EXPECT_FALSE(early->hasLoadFailed()) << "nothing was tried without an engine";
     early->play();
     EXPECT_FALSE(early->isPlaying());
     ASSERT_TRUE(startSoundEngine(nullptr, -1, false));
     early->loop();
     EXPECT_TRUE(early->isPlaying());
+    EXPECT_EQ(early->getKind(), AudioClip::kStream) << "the kind asked for before the start";
     EXPECT_GT(peak(pull(500)), 500);
 }
 
