@@ -100,8 +100,9 @@ Ref<AudioClip> newClip() { return adopt(new AudioClip()); }
 
 TEST_F(AudioClipTest, EachKindLoadsFromAFileOrAnArchiveItemAndPlays) {
     Bytes wav = loudWav(), ogg = fixtures::ogg(1, 22050, fixtures::sine(30000, 1, 22050, 440, 0.6));
-    Bytes mp = fixtures::mpegLayer1(60), s3m = fixtures::s3m(), mod = fixtures::mod();
-    archive({{"sWav", wav}, {"sOgg", ogg}, {"sMpeg", mp}, {"musicmenu", s3m}, {"music1", mod}});
+    Bytes mp = fixtures::mpegLayer1(60), s3m = fixtures::s3m(), mod = fixtures::mod(), xm = fixtures::xm();
+    archive({{"sWav", wav}, {"sOgg", ogg}, {"sMpeg", mp}, {"musicmenu", s3m}, {"music1", mod},
+             {"music2", xm}});
     struct Case {
         std::string name;
         int kind;
@@ -119,6 +120,8 @@ TEST_F(AudioClipTest, EachKindLoadsFromAFileOrAnArchiveItemAndPlays) {
         {"+sMpeg", AudioClip::kStream, AudioClip::kStream, 32000},
         {"+musicmenu", AudioClip::kStream, AudioClip::kModule, 0},
         {"+music1", AudioClip::kModule, AudioClip::kModule, 0},
+        {"+music2", AudioClip::kSample, AudioClip::kModule, 0},
+        {file("f.xm", xm), AudioClip::kModule, AudioClip::kModule, 0},
     };
     for (const Case& c : cases) {
         Ref<AudioClip> clip = newClip();

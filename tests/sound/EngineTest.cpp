@@ -73,6 +73,7 @@ TEST(SoundEngine, EachFormatLoadsAndPlays) {
         {"mpeg stream", fixtures::mpegLayer1(40), Stream, 32000},
         {"mod", fixtures::mod(), Module, 0},
         {"s3m", fixtures::s3m(), Module, 0},
+        {"xm", fixtures::xm(), Module, 0},
     };
     for (const Case& c : cases) {
         Rig rig;

@@ -50,7 +50,7 @@ TEST(FormatDetection, RecognisesEachKindFromItsData) {
         {"mod", fixtures::mod(), Format::Module},
         {"mod xxCH", modOther, Format::Module},
         {"mod unknown signature", modJunk, Format::Unknown},
-        {"xm", withAt(100, 0, "Extended Module: tune"), Format::Module},
+        {"xm", fixtures::xm(), Format::Module},
         {"it", withAt(100, 0, "IMPM"), Format::Module},
         {"empty", Bytes(), Format::Unknown},
         {"short RIFF", Bytes{'R', 'I', 'F', 'F'}, Format::Unknown},

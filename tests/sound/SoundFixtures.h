@@ -323,6 +323,65 @@ inline Bytes s3m(int busy = 0) {
     return b;
 }
 
+// A FastTracker 2 module ("Extended Module: "): two channels, one instrument with a looped
+// square-wave sample, C-4 on row 0.
+inline Bytes xm() {
+    Bytes b;
+    auto text = [&](const char* t, size_t n) {
+        size_t len = std::strlen(t);
+        for (size_t i = 0; i < n; ++i) b.push_back(i < len ? uint8_t(t[i]) : 0);
+    };
+    text("Extended Module: ", 17);
+    text("tiny test xm", 20);
+    b.push_back(0x1A);
+    text("tesselar tests", 20);
+    put16(b, 0x0104);
+    put32(b, 276);  // header size from here
+    put16(b, 1);    // song length
+    put16(b, 0);    // restart
+    put16(b, 2);    // channels
+    put16(b, 1);    // patterns
+    put16(b, 1);    // instruments
+    put16(b, 1);    // linear frequencies
+    put16(b, 6);    // tempo
+    put16(b, 125);  // bpm
+    Bytes orders(256, 0);
+    b.insert(b.end(), orders.begin(), orders.end());
+    // Pattern 0: 16 rows, packed; row 0 channel 0 = C-4 instrument 1, everything else empty.
+    Bytes data = {0x83, 49, 1, 0x80};
+    for (int i = 0; i < 15 * 2; ++i) data.push_back(0x80);
+    put32(b, 9);
+    b.push_back(0);
+    put16(b, 16);
+    put16(b, uint32_t(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    // Instrument 1 with one sample.
+    put32(b, 243);
+    text("square", 22);
+    b.push_back(0);
+    put16(b, 1);
+    put32(b, 40);           // sample header size
+    Bytes rest(214 - 4, 0); // keymap, envelopes and settings: all zero
+    b.insert(b.end(), rest.begin(), rest.end());
+    put32(b, 32);           // sample length
+    put32(b, 0);            // loop start
+    put32(b, 32);           // loop length
+    b.push_back(64);        // volume
+    b.push_back(0);         // finetune
+    b.push_back(1);         // forward loop, 8-bit
+    b.push_back(128);       // panning
+    b.push_back(0);         // relative note
+    b.push_back(0);
+    text("square", 22);
+    int prev = 0;
+    for (int i = 0; i < 32; ++i) {  // delta-coded signed 8-bit
+        int v = i < 16 ? 96 : -96;
+        b.push_back(uint8_t(v - prev));
+        prev = v;
+    }
+    return b;
+}
+
 // MPEG-1 Layer I mono frames at 32 kHz, 32 kbit/s (48 bytes each): subband 0 carries a
 // constant level, the others are silent. Decodes to 384 frames of sound per MPEG frame.
 inline Bytes mpegLayer1(int count) {
