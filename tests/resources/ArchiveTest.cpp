@@ -9,6 +9,7 @@
 #include "core/Exception.h"
 #include "core/InputStream.h"
 #include "core/Ref.h"
+#include "platform/Paths.h"
 #include "resources/ArchiveFormat.h"
 #include "resources/ResourceFile.h"
 #include "TestFiles.h"
@@ -99,6 +100,35 @@ TEST_F(Archive, StreamOverAnItem) {
 TEST_F(Archive, MissingFileThrowsErrorOpening) {
     EXPECT_EQ(openError(dir.file("nothing.bin")), "Error Opening " + dir.file("nothing.bin"));
     EXPECT_EQ(openError("no-such-archive-anywhere.bin"), "Error Opening no-such-archive-anywhere.bin");
+}
+
+// A bare name is looked for beside the program: its own folder first, then the current folder.
+TEST_F(Archive, BareNamesSearchProgramFolderThenCurrentFolder) {
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    dir.archive("search-order.bin", {{"x", "current folder"}});
+    std::string err = openError("search-order.bin");
+    std::string first = itemText("x");
+    closeArchives();
+
+    std::string exeDir = platform::executableDir();
+    std::string besideExe = exeDir + "/search-order.bin";
+    TempDir other;
+    std::string bytes = readWhole(other.archive("a.bin", {{"x", "program folder"}}));
+    FILE* f = std::fopen(besideExe.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::string err2 = openError("search-order.bin");
+    std::string second = itemText("x");
+    std::remove(besideExe.c_str());
+    ASSERT_EQ(chdir(cwd), 0);
+
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(first, "current folder");
+    EXPECT_EQ(err2, "");
+    EXPECT_EQ(second, "program folder");
 }
 
 TEST_F(Archive, SameItemFromTwoThreads) {
