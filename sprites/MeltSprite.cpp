@@ -99,6 +99,10 @@ void MeltSprite::stepFragment(Fragment& f) {
     }
 }
 
+int MeltSprite::fragmentAlpha(const Fragment& f) {
+    return (f.life > 31 || (f.flags & OPAQUE)) ? 128 : f.life * 4;
+}
+
 int MeltSprite::activeCount() const {
     int n = 0;
     for (const Fragment& f : fragments) n += f.active ? 1 : 0;
@@ -157,9 +161,8 @@ void MeltSprite::paint(Graphics* g) {
         Ref<Graphics> d = adopt(g->create());
         d->clipRect(dx, dy, f.sw, f.sh);
         if (clip) d->clipRect(clip->x, clip->y, clip->width, clip->height);
-        const int alpha = (f.life > 31 || (f.flags & OPAQUE)) ? 128 : f.life * 4;
         FancyHelper* fancy = d->getFancy();
-        fancy->setBlend(alpha, 128, 128, 128);
+        fancy->setBlend(fragmentAlpha(f), 128, 128, 128);
         d->drawImage(source.get(), dx - f.sx, dy - f.sy);
         d->dispose();
     }

@@ -59,6 +59,9 @@ public:
     static void stepFragment(Fragment& f);
     // A fragment's second life: a burst in a random direction.
     static void relaunch(Fragment& f);
+    // The blend level a fragment is drawn with: 128 while its life is above 31 or it is
+    // OPAQUE, else life * 4.
+    static int fragmentAlpha(const Fragment& f);
 
 private:
     void computeExtent();

@@ -13,22 +13,24 @@ namespace {
 const double kTwoPi = 2 * 3.141592653589793;
 }
 
+double SparkleSprite::nextRandom() { return Random::random(); }
+
 void SparkleSprite::place() {
     moveTo(centerX + int(std::trunc(std::cos(angle) * radius)) - width / 2,
            centerY + int(std::trunc(std::sin(angle) * radius)) - height / 2);
 }
 
 void SparkleSprite::startSparkle(int px, int py, int gx, int gy) {
-    angle = Random::random() * kTwoPi;
-    radius = Random::random() * 9 + 8;
+    angle = nextRandom() * kTwoPi;
+    radius = nextRandom() * 9 + 8;
     centerX = px;
     centerY = py;
     goalX = gx;
     goalY = gy;
-    spin = (Random::random() - 0.5) / 3;
+    spin = (nextRandom() - 0.5) / 3;
     place();
-    twinkle = int(std::trunc(Random::random() * 20));
-    setFrame(int(std::trunc(Random::random() * frameCount)));
+    twinkle = int(std::trunc(nextRandom() * 20));
+    setFrame(int(std::trunc(nextRandom() * frameCount)));
     setStep(spin > 0 ? 1 : -1, true);
     setBlend(0, 128, 128, 128);
     setVisible(true);
@@ -40,7 +42,7 @@ bool SparkleSprite::update(int tick, Rectangle& out) {
         if (twinkle > 0) {
             twinkle -= 1;
             if (twinkle == 0) {
-                const int t = -int(std::trunc(Random::random() * -20));
+                const int t = -int(std::trunc(nextRandom() * -20));
                 if (targetAlpha == 0) {
                     twinkle = 20 + t;
                     fadeTo(128, 20);

@@ -22,6 +22,10 @@ public:
     double getRadius() const { return radius; }
     double getSpin() const { return spin; }
 
+protected:
+    // The effect's uniform random value in [0, 1) (the runtime's per-thread generator).
+    virtual double nextRandom();
+
 private:
     void place();
 
