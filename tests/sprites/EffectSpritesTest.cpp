@@ -488,8 +488,8 @@ TEST(SparkleSprite, TwinklesInAndOut) {
     // Now fading out over 20 + trunc(0.25 * 20) frames, the first step taken at once.
     EXPECT_EQ(s->getTwinkle(), 0);
     EXPECT_EQ(s->getTargetAlpha(), 0);
-    EXPECT_EQ(s->getFadeSteps(), 23);
-    EXPECT_EQ(s->getAlpha(), 128 - 128 / 24);
+    EXPECT_EQ(s->getFadeSteps(), 24);
+    EXPECT_EQ(s->getAlpha(), 128 - 128 / 25);
 }
 
 TEST(SparkleSprite, AFirstTwinkleOfZeroNeverFadesIn) {
