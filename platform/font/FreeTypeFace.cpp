@@ -7,6 +7,7 @@
 
 #include <algorithm>      // max
 #include <cmath>          // rounding of metrics
+#include <cstdlib>        // atexit
 #include <mutex>          // the library lock
 #include <unordered_map>  // glyph cache
 
@@ -33,7 +34,16 @@ FT_Library library() {  // caller holds ftLock
 }
 
 bool fontconfigReady() {  // caller holds ftLock
-    static bool ok = FcInit() == FcTrue;
+    static bool ok = [] {
+        if (FcInit() != FcTrue) return false;
+        // Give fontconfig's caches back at exit (they would otherwise show as leaks).  Faces
+        // opened by then stay usable: they hold FreeType objects, not fontconfig ones.
+        std::atexit([] {
+            std::lock_guard<std::mutex> hold(ftLock());
+            FcFini();
+        });
+        return true;
+    }();
     return ok;
 }
 
