@@ -12,6 +12,7 @@
 #include "core/Region.h"
 #include "gfx/GraphicsI.h"
 #include "gfx/Image.h"
+#include "sprites/NewFontSprite.h"
 #include "sprites/Sprite.h"
 
 namespace spritetest {
@@ -63,6 +64,34 @@ struct Images {
 inline bool sameRect(const Rectangle& r, int x, int y, int w, int h) {
     return r.x == x && r.y == y && r.width == w && r.height == h;
 }
+
+// A bitmap font of three glyphs: space (3 wide, advance 3), "A" (4 wide, left offset 1,
+// advance 5, red) and "B" (5 wide, advance 4 so it overhangs, blue); all 5 high.  The glyph
+// table holds 96 records (codes 32 to 127), one per row of 6 pixels.
+struct BitmapFont {
+    BitmapFont() {
+        sheet = painted(12, 5, [](int x, int) { return x < 3 ? 0u : x < 7 ? 0xFFFF0000u : 0xFF0000FFu; });
+        table = adopt(new Image(6, 96, true, false));
+        set(' ', {0, 0, 3, 5, 0, 3});
+        set('A', {3, 0, 4, 5, 1, 5});
+        set('B', {7, 0, 5, 5, 0, 4});
+    }
+    void set(char c, std::vector<int> record) {
+        int32_t* row = reinterpret_cast<int32_t*>(table->pixels()) + (c - 32) * 6;
+        for (int i = 0; i < 6; ++i) row[i] = record[size_t(i)];
+    }
+    Ref<NewFontSprite> line(int x, int y, int align, const char* text) {
+        Ref<NewFontSprite> s = adopt(new NewFontSprite());
+        Images images{sheet.get(), table.get()};
+        Params p{x, y, align};
+        s->configure(images.list, p.ints);
+        s->setText(text);
+        Rectangle out;
+        s->update(0, out);
+        return s;
+    }
+    Ref<Image> sheet, table;
+};
 
 // The canvas's frame, on a back buffer of its own.
 class Stage {

@@ -9,7 +9,6 @@
 #include "gfx/FrameTarget.h"
 #include "gfx/GraphicsW.h"
 #include "platform/FontFace.h"
-#include "sprites/NewFontSprite.h"
 #include "sprites/RectSprite.h"
 #include "sprites/TextSprite.h"
 #include "sprites/WaveSprite.h"
@@ -19,34 +18,6 @@ using namespace spritetest;
 namespace {
 
 const uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
-
-// A bitmap font of three glyphs: space (3 wide, advance 3), "A" (4 wide, left offset 1,
-// advance 5, red) and "B" (5 wide, advance 4 so it overhangs, blue); all 5 high.  The glyph
-// table holds 96 records (codes 32 to 127), one per row of 6 pixels.
-struct BitmapFont {
-    BitmapFont() {
-        sheet = painted(12, 5, [](int x, int) { return x < 3 ? 0u : x < 7 ? kRed : kBlue; });
-        table = adopt(new Image(6, 96, true, false));
-        set(' ', {0, 0, 3, 5, 0, 3});
-        set('A', {3, 0, 4, 5, 1, 5});
-        set('B', {7, 0, 5, 5, 0, 4});
-    }
-    void set(char c, std::vector<int> record) {
-        int32_t* row = reinterpret_cast<int32_t*>(table->pixels()) + (c - 32) * 6;
-        for (int i = 0; i < 6; ++i) row[i] = record[size_t(i)];
-    }
-    Ref<NewFontSprite> line(int x, int y, int align, const char* text) {
-        Ref<NewFontSprite> s = adopt(new NewFontSprite());
-        Images images{sheet.get(), table.get()};
-        Params p{x, y, align};
-        s->configure(images.list, p.ints);
-        s->setText(text);
-        Rectangle out;
-        s->update(0, out);
-        return s;
-    }
-    Ref<Image> sheet, table;
-};
 
 Ref<Image> paintOn(Sprite* s, int w, int h, uint32_t paper) {
     Ref<Image> target = solid(w, h, paper);
