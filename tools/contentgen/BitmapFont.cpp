@@ -18,8 +18,8 @@ const char* const kFontSheet = "fontStats";
 const char* const kFontTable = "fontStatsTable";
 
 namespace {
-const Face kFace = Face::Body;
-const int kSize = 19;
+const Face kFace = Face::BodyCondensed;
+const int kSize = 18;
 }  // namespace
 
 int statsFontCellHeight() {

@@ -37,7 +37,13 @@ std::vector<archive::Item> generateArchive(GenerateReport* report) {
               "sDiscard", "sMiss",    "sWand",   "sPuzzleDone", "sHammer", "sRotate", "sHint",      "sGroup"};
 #endif
 #ifdef TESSELAR_CONTENTGEN_LEVELS
-    for (auto& item : contentgen::levels::generateLevelItems()) out.bytes(item.name, std::move(item.bytes));
+    // The land tables and pictures, boards, puzzles, covers, offsets and level pictures.  The
+    // Enigma tray pieces "iPieceBack" and "inEnigmaNumbers" are drawn here, with the bottom bar
+    // they sit on, so the level part's own versions are not taken.
+    using namespace contentgen::levels;
+    for (auto make : {generateLandTables, generateLandImages, generateFormations, generatePuzzles,
+                      generateCoverPictures, generateLevelOffsets, generateBackgrounds})
+        for (auto& item : make()) out.bytes(item.name, std::move(item.bytes));
     made.levels = true;
 #endif
     writeDatfile(out, sprites, sounds);

@@ -295,7 +295,8 @@ void makePlayScreen(Content& out, SpriteTable& sprites) {
     out.picture("btnResume", buttonSheet(bw, bh, "Resume", ButtonKind::Moss, 15), Format::Png);
     out.picture("btnQuitGame", buttonSheet(bw, bh, "Quit", ButtonKind::Wood, 15), Format::Png);
 
-    sprites.add({"TraditionalBG", "Sprite", {}, {kBoardX, kTopBar}});
+    // The level pictures cover the whole screen; the frame pieces lie over their edges.
+    sprites.add({"TraditionalBG", "Sprite", {}, {0, 0}});
     sprites.add({"InterfaceBottom", "Sprite", {"frameShelf"}, {0, kQueueTop}});
     sprites.add({"InterfaceBottomMiddle", "Sprite", {"frameRail"}, {0, kBaseline - 2}});
     sprites.add({"InterfaceBottomBottom", "Sprite", {"frameBottom"}, {0, 548}});

@@ -34,6 +34,9 @@ const FaceSpec& spec(Face f) {
         {{"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
           "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
          "DejaVu Sans Condensed", "Bold"},
+        {{"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+          "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+         "DejaVu Sans Condensed", "Book"},
     };
     return specs[int(f)];
 }

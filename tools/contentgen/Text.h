@@ -14,7 +14,8 @@ enum class Face {
     Body,     // running text (DejaVu Sans)
     BodyBold, // emphasis in running text (DejaVu Sans Bold)
     Serif,    // parchment headings (DejaVu Serif Bold)
-    Condensed // narrow labels (DejaVu Sans Condensed Bold)
+    Condensed,    // narrow labels (DejaVu Sans Condensed Bold)
+    BodyCondensed // narrow running text (DejaVu Sans Condensed)
 };
 
 // The file a face is read from (throws std::runtime_error when no font can be found).

@@ -21,8 +21,8 @@ void makeTexts(Content& out) {
         {"IDS_NODISCARDS", "Levels without a discard"},
         {"IDS_NOTSET", "not set yet"},
         {"IDS_ONLEVEL", " on level "},
-        {"IDS_POINTSONLEVEL", " points on level "},
-        {"IDS_SECSONLEVEL", " seconds on level "},
+        {"IDS_POINTSONLEVEL", " on level "},
+        {"IDS_SECSONLEVEL", " secs on level "},
     };
     for (const auto& t : texts) out.text(t[0], t[1]);
 }

@@ -13,12 +13,13 @@ namespace {
 
 using namespace style;
 
-constexpr int kBigW = 320, kBigH = 300, kSmallW = 128, kSmallH = 120;
+constexpr int kCupW = 320, kCupH = 300;             // the cup's drawing
+constexpr int kBigW = 360, kBigH = 320, kSmallW = 144, kSmallH = 128;  // the big trophy's picture, and 40 % of it
 constexpr int kNicheX[4] = {115, 305, 495, 685};  // niche centres
 constexpr int kShelfY = 372;
 
 Image cup(const RGBA& gem) {
-    const int w = kBigW, h = kBigH;
+    const int w = kCupW, h = kCupH;
     Image img(w, h);
     float cx = w / 2.0f;
     const Paint gold = linear(40, 0, 280, 0, {kGoldDark, kGoldLight, kGold, hex(0xFFF6D0), kGold, kGoldDark});
@@ -164,10 +165,16 @@ Image gleam() {
 
 void makeTrophyRoom(Content& out, SpriteTable& sprites) {
     out.picture("trophyWall", wall(), Format::Jpeg);
-    out.picture("trophyBig", cup(hex(0xC0283C)), Format::Png);
+    // The cup in the middle of a picture large enough for the gleams the room scatters over it.
+    auto framed = [](const Image& c) {
+        Image img(kBigW, kBigH);
+        img.draw(c, (kBigW - kCupW) / 2, (kBigH - kCupH) / 2);
+        return img;
+    };
+    out.picture("trophyBig", framed(cup(hex(0xC0283C))), Format::Png);
     const RGBA gems[4] = {kAmber, kLapis, kTeal, kPlum};
     for (int i = 0; i < 4; ++i)
-        out.picture("trophySmall" + std::to_string(i), cup(gems[i]).resized(kSmallW, kSmallH), Format::Png);
+        out.picture("trophySmall" + std::to_string(i), framed(cup(gems[i])).resized(kSmallW, kSmallH), Format::Png);
     out.picture("trophySparkleGold", sparkles(hex(0xFFD860)), Format::Png);
     out.picture("trophySparkleBlue", sparkles(hex(0x9AD8FF)), Format::Png);
     out.picture("trophyGleam", gleam(), Format::Png);
