@@ -28,14 +28,15 @@ public:
         if (n < 0) n = 0;
         T* fresh = n > 0 ? new T[size_t(n)]() : nullptr;
         int keep = count < n ? count : n;
-        if (keep > 0) std::memcpy(static_cast<void*>(fresh), data, sizeof(T) * size_t(keep));
+        if (keep > 0 && fresh && data) std::memcpy(static_cast<void*>(fresh), data, sizeof(T) * size_t(keep));
         delete[] data;
         data = fresh;
         count = n;
     }
     void copyFrom(const PlainArray& other) {
         setSize(other.count);
-        if (count > 0) std::memcpy(static_cast<void*>(data), other.data, sizeof(T) * size_t(count));
+        if (count > 0 && data && other.data)
+            std::memcpy(static_cast<void*>(data), other.data, sizeof(T) * size_t(count));
     }
     int size() const { return count; }
     T& operator[](int i) { return data[i]; }
