@@ -121,6 +121,11 @@ public:
     // Windowed: the window's outer frame centred in the work area, never starting left of or
     // above the screen's edge.
     virtual void centre() = 0;
+    // Moves the window's client area to (x, y) on the screen (windowed only).
+    virtual void setPosition(int x, int y) = 0;
+    // Starts the user's resizing of a resizable window from its bottom-right corner (where the
+    // platform resizes by itself from that corner, nothing more is needed).
+    virtual void startResize() = 0;
     // The pointer shown over the window; null hides it.
     virtual void setCursor(const CursorShape* cursor) = 0;
     // While captured, mouse messages keep coming when the pointer leaves the window.

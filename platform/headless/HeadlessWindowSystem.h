@@ -80,6 +80,8 @@ public:
     void minimize() override;
     bool isMinimized() const override { return minimized; }
     void centre() override { ++centreCount; }
+    void setPosition(int x, int y) override { posX = x; posY = y; }
+    void startResize() override { ++resizeStarts; }
     void setCursor(const CursorShape* c) override { currentCursor = c; }
     void captureMouse(bool on) override { captured = on; }
     bool hasCapture() const override { return captured; }
@@ -88,6 +90,8 @@ public:
     void getOutputSize(int& width, int& height) const override;
 
     int centreCount = 0;
+    int resizeStarts = 0;
+    int posX = 0, posY = 0;
 
 protected:
     void presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool bars) override;

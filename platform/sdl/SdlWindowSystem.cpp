@@ -97,6 +97,12 @@ public:
     }
     bool isMinimized() const override { return win && (SDL_GetWindowFlags(win) & SDL_WINDOW_MINIMIZED); }
     void centre() override;
+    void setPosition(int x, int y) override {
+        if (win && !isFullScreen()) SDL_SetWindowPosition(win, x, y);
+    }
+    // The hit test installed on resizable windows makes the corner a resize handle, so the
+    // window manager resizes from there without our help.
+    void startResize() override {}
     void setCursor(const CursorShape* c) override {
         if (c) {
             SDL_SetCursor(static_cast<const SdlCursor*>(c)->cursor);
@@ -282,9 +288,18 @@ private:
     MessageBoxPresenter previousPresenter;
 };
 
+// Resizable windows: the 20 pixels next to the bottom-right corner resize the window.
+SDL_HitTestResult SDLCALL cornerHitTest(SDL_Window* win, const SDL_Point* p, void*) {
+    int w, h;
+    SDL_GetWindowSize(win, &w, &h);
+    if (p->x >= w - 20 && p->y >= h - 20 && p->x < w && p->y < h) return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    return SDL_HITTEST_NORMAL;
+}
+
 SdlWindow::SdlWindow(SdlWindowSystem& s, SDL_Window* w, int pw, int ph, bool res)
     : Window(s, pw, ph, res), win(w), id(SDL_GetWindowID(w)), outW(pw), outH(ph) {
     refreshOutputSize();
+    if (res) SDL_SetWindowHitTest(win, cornerHitTest, nullptr);
 }
 
 void SdlWindow::centre() {
