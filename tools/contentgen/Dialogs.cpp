@@ -51,7 +51,7 @@ void makeStatistics(Content& out, SpriteTable& sprites) {
     for (int row = 0; row <= 10; ++row) {
         if (row == 4) continue;
         float y = float(100 + row * pitch + cell + 2 - py);
-        Mask rule = maskOf(panel.width(), panel.height(), sdfRoundRect(90 - px, y, 650, 1.2f, 0.5f));
+        Mask rule = maskOf(panel.width(), panel.height(), sdfRoundRect(90 - px, y, 662, 1.2f, 0.5f));
         panel.composite(rule, 0, 0, solid(hex(0x8A5A22, 0.35f)));
     }
     out.picture("statsPanel", panel, Format::Jpeg);

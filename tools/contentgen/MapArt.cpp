@@ -7,6 +7,7 @@
 #include "tools/contentgen/Scenes.h"
 #include "tools/contentgen/Screens.h"
 #include "tools/contentgen/Style.h"
+#include "tools/contentgen/Text.h"
 
 namespace cg {
 
@@ -65,14 +66,16 @@ Image background(const ModeLayout& ml) {
     Theme th = themeFor(ml.mode);
     Image img(W, H);
     img.fill(grainy(radial(400, 330, 560, {th.sea, mix(th.sea, th.seaDeep, 0.5f), th.seaDeep}), 60, 0.03f, 700u + uint32_t(ml.mode)));
-    // Gentle waves.
-    Mask waves(W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            float n = std::sin(float(x) * 0.09f + float(y) * 0.02f + fbm(float(x) * 0.01f, float(y) * 0.01f, 3, 71) * 9.0f);
-            waves.ref(x, y) = n > 0.93f ? (n - 0.93f) * 8.0f : 0.0f;
-        }
-    img.composite(waves, 0, 0, solid(hex(0xFFFFFF, 0.35f)));
+    // Gentle waves: small arcs scattered over the sea.
+    Rng rng(760u + uint32_t(ml.mode));
+    for (int i = 0; i < 90; ++i) {
+        float wx = rng.range(20, 780), wy = rng.range(60, 590);
+        int bx = int(wx) - 14, by = int(wy) - 8;
+        Sdf arc = sdfIntersect(sdfRing(sdfCircle(wx, wy + 6, 8), 0.9f), sdfRoundRect(wx - 12, wy - 6, 24, 8, 0));
+        Sdf arc2 = sdfIntersect(sdfRing(sdfCircle(wx + 12, wy + 6, 8), 0.9f), sdfRoundRect(wx, wy - 6, 24, 8, 0));
+        Mask m = maskAt(bx, by, 40, 18, sdfUnion(arc, arc2));
+        img.composite(m, bx, by, solid(hex(0xFFFFFF, 0.3f)));
+    }
 
     int per = ml.mode == 1 ? 6 : 5;
     const Pt* markers = ml.mode == 1 ? kMarkersEnigma : kMarkersOther;
@@ -80,7 +83,13 @@ Image background(const ModeLayout& ml) {
     for (int land = 0; land < 6; ++land) {
         Pt st = ml.stamps[ml.landStamp[land] - 1];
         std::vector<Sdf> parts;
-        parts.push_back(sdfRoundRect(float(st.x) - 14, float(st.y) - 10, kStampW + 28, kStampH + 20, 40));
+        for (int k = 0; k < 3; ++k)
+            parts.push_back(sdfEllipse(float(st.x) + 40 + float(k) * 50, float(st.y) + 58 + float((k * 7 + land * 5) % 11) - 5,
+                                       62, 66));
+        // Between the stamp and its markers.
+        Pt first = markers[land * per], last = markers[land * per + per - 1];
+        parts.push_back(sdfSegment(float(st.x) + kStampW / 2.0f, float(st.y) + kStampH / 2.0f,
+                                   float(first.x + last.x) / 2 + kMarker / 2.0f, float(first.y + last.y) / 2 + kMarker / 2.0f, 34));
         for (int i = 0; i < per; ++i) {
             Pt m = markers[land * per + i];
             parts.push_back(sdfCircle(float(m.x) + kMarker / 2.0f, float(m.y) + kMarker / 2.0f, 30));
@@ -88,7 +97,7 @@ Image background(const ModeLayout& ml) {
         Sdf island = [parts, land](float x, float y) {
             float d = 1e9f;
             for (auto& p : parts) d = std::min(d, p(x, y));
-            return d + (fbm(x * 0.03f, y * 0.03f, 3, 300u + uint32_t(land)) - 0.5f) * 16.0f;
+            return d + (fbm(x * 0.025f, y * 0.025f, 4, 300u + uint32_t(land)) - 0.5f) * 26.0f;
         };
         int bx0 = st.x - 50, by0 = st.y - 46, bx1 = st.x + kStampW + 50, by1 = st.y + kStampH + 46;
         for (int i = 0; i < per; ++i) {
@@ -105,6 +114,43 @@ Image background(const ModeLayout& ml) {
         img.composite(m, bx0, by0, grainy(linear(0, float(st.y), 0, float(st.y) + 220, {lighten(c, 0.15f), darken(c, 0.15f)}), 18, 0.06f, 400u + uint32_t(land)));
         img.mottle(m, bx0, by0, 14, 0.12f, 500u + uint32_t(land));
         img.bevel(m, bx0, by0, 6, 0.6f);
+        // Scenery on the island where its stamp will stand: seen until the land is reached.
+        Rng deco(800u + uint32_t(land));
+        float sx = float(st.x), sy = float(st.y);
+        switch (land) {
+            case 3:  // mountains
+                for (int k = 0; k < 3; ++k) {
+                    float mx = sx + 40 + float(k) * 48, my = sy + 96;
+                    int ox = int(mx) - 40, oy = int(my) - 70;
+                    Sdf peak = sdfPolygon({mx - 38, mx, mx + 38}, {my, my - 62 + float(k % 2) * 14, my});
+                    Mask pm = maskAt(ox, oy, 80, 72, peak);
+                    img.composite(pm, ox, oy, linear(0, my - 62, 0, my, {hex(0xF4F4F4), hex(0x8A8A90), hex(0x5A5A64)}));
+                    img.bevel(pm, ox, oy, 3, 0.8f);
+                }
+                break;
+            case 4:  // a smoking volcano
+            {
+                float mx = sx + 90, my = sy + 104;
+                int ox = int(mx) - 70, oy = int(my) - 100;
+                Sdf cone = sdfPolygon({mx - 66, mx - 14, mx + 14, mx + 66}, {my, my - 70, my - 70, my});
+                Mask cm = maskAt(ox, oy, 140, 102, cone);
+                img.composite(cm, ox, oy, linear(0, my - 70, 0, my, {hex(0x6A3A2A), hex(0x3A1E16)}));
+                img.bevel(cm, ox, oy, 3, 0.8f);
+                Mask lava = maskAt(ox, oy, 140, 102, sdfEllipse(mx, my - 70, 14, 4));
+                img.composite(lava, ox, oy, solid(hex(0xFF7A2A)));
+                Mask smoke = maskAt(ox, oy, 140, 102, sdfUnion(sdfCircle(mx + 6, my - 84, 9), sdfCircle(mx + 18, my - 92, 7)));
+                img.composite(smoke, ox, oy, solid(hex(0xE0E0E0, 0.6f)));
+                break;
+            }
+            case 5:  // the castle at the journey's end
+                scene::castle(img, sx + 44, sy + 110, 0.75f, hex(0x8A6A4A));
+                break;
+            default:
+                for (int k = 0; k < 6; ++k)
+                    scene::tree(img, sx + deco.range(20, float(kStampW) - 20), sy + deco.range(50, float(kStampH) + 4), 0.75f,
+                                land == 1 ? hex(0x7A9A3A) : hex(0x2F7A2A), hex(0x4A3220), 810u + uint32_t(land * 10 + k));
+                break;
+        }
     }
     // The trail from marker to marker, in level order, with dashes.
     int count = per * 6;

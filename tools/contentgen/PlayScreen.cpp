@@ -80,8 +80,8 @@ Image queueShelf() {
     for (int y = 6; y + t <= h; y += t)
         for (int x = (y / t) % 2 ? -t / 2 : 0; x < kWidth; x += t, ++n) {
             Mask tile = maskOf(t, t, sdfRoundRect(1.5f, 1.5f, float(t) - 3, float(t) - 3, 3));
-            img.composite(tile, x, y, solid(hex(n % 3 ? 0x5A3A22 : 0x61422A, 0.55f)));
-            img.bevel(tile, x, y, 1.5f, 0.5f);
+            img.composite(tile, x, y, solid(hex(n % 3 ? 0x4E321E : 0x533622, 0.45f)));
+            img.bevel(tile, x, y, 1.5f, 0.3f);
         }
     Mask shade = maskOf(kWidth, h, sdfRoundRect(-10, -10, kWidth + 20, 16, 0));
     img.composite(blur(shade, 6), 0, 0, solid(hex(0, 0.55f)));
