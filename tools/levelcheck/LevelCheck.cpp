@@ -797,6 +797,14 @@ Report check(const ItemSource& items, const Options& opt) {
     readParams(items, report.params);
     const Params& P = report.params;
     if (!P.fromDatfile) report.warnings.push_back("no \"datfile\" with 13 canvas parameters: the default layout is assumed");
+    for (int mode = 0; mode < 4; ++mode) {
+        int levels = mode == geometry::kEnigma ? geometry::kPuzzleLevels : geometry::kFormationLevels;
+        if (P.levelLimit[mode] > levels + 1)
+            report.errors.push_back(std::string(kModeNames[mode]) + " level limit " + std::to_string(P.levelLimit[mode]) + " passes the " +
+                                    std::to_string(levels) + " levels there are");
+        else if (P.levelLimit[mode] < levels + 1)
+            report.warnings.push_back(std::string(kModeNames[mode]) + " level limit " + std::to_string(P.levelLimit[mode]) + " leaves levels out");
+    }
     LandInfo lands[3];
     for (int land = 1; land <= 3; ++land) lands[land - 1] = checkLand(items, land, report);
     geometry::LevelOffsets lo;
@@ -815,12 +823,17 @@ Report check(const ItemSource& items, const Options& opt) {
     if (!digits.ok) report.errors.push_back("\"inEnigmaNumbers\" is missing or does not decode");
     else if (digits.width % 10 != 0) report.errors.push_back("\"inEnigmaNumbers\" is not ten cells wide");
 
+    auto wanted = [&](int mode, int level) {
+        return (opt.onlyMode < 0 || opt.onlyMode == mode) && (opt.onlyLevel < 0 || opt.onlyLevel == level);
+    };
     for (int mode : {geometry::kTraditional, geometry::kRevealer, geometry::kStrategery}) {
         int levels = std::min(geometry::kFormationLevels, P.levelLimit[mode] - 1);
-        for (int level = 1; level <= levels; ++level) report.levels.push_back(checkFormation(items, P, lands, lo, mode, level, opt));
+        for (int level = 1; level <= levels; ++level)
+            if (wanted(mode, level)) report.levels.push_back(checkFormation(items, P, lands, lo, mode, level, opt));
     }
     int puzzles = std::min(geometry::kPuzzleLevels, P.levelLimit[1] - 1);
-    for (int level = 1; level <= puzzles; ++level) report.levels.push_back(checkPuzzle(items, P, lands, lo, level, opt));
+    for (int level = 1; level <= puzzles; ++level)
+        if (wanted(geometry::kEnigma, level)) report.levels.push_back(checkPuzzle(items, P, lands, lo, level, opt));
     return report;
 }
 

@@ -90,6 +90,8 @@ struct Options {
     long long coverBudget = 3000000;    // nodes for the plain cover of one level
     long long boundedBudget = 150000;   // nodes per attempt of the bag-bounded cover
     long long puzzleBudget = 2000000;   // nodes for solving a puzzle from its tray
+    int onlyMode = -1;                  // check only this mode's levels (-1: every mode)
+    int onlyLevel = -1;                 // and of those only this level (-1: every level)
 };
 
 Report check(const ItemSource& items, const Options& options = Options());
