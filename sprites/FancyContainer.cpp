@@ -51,6 +51,7 @@ bool FancyContainer::appendChild(SpriteBase* s) {
     if (!s || !s->instanceOf("Sprite")) return true;
     Sprite* sp = static_cast<Sprite*>(s);
     ObjectLock guard(children.get());
+    Ref<SpriteBase> keep(s);  // removing may drop the last reference
     children->removeElement(s);
     children->addElement(s);
     if (sp->isVisible()) {

@@ -295,7 +295,9 @@ TEST(BitmapScaler, ScaleQualities) {
     Image* wide = grow.scale(8, 1, nullptr, 1);
     for (int x = 0; x < 8; ++x) {
         const uint32_t q = pixel(wide, x, 0);
-        if (q >> 24) EXPECT_EQ(q & 0xFFFFFF, 0xFF0000u) << x;
+        if (q >> 24) {
+            EXPECT_EQ(q & 0xFFFFFF, 0xFF0000u) << x;
+        }
     }
     // An area picks part of the source.
     Rectangle area(2, 2, 2, 2);
