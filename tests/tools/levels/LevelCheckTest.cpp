@@ -1,0 +1,232 @@
+// The level checker on the generated level data: each broken variant of a level that passes
+// makes the check fail with the fault named. The pictures are stand-ins of the right sizes;
+// the real ones are checked by the "levelcheck --generate" test of this folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "game/geometry/LandTables.h"
+#include "tools/contentgen/levels/Boards.h"
+#include "tools/contentgen/levels/ImageEncode.h"
+#include "tools/contentgen/levels/Lands.h"
+#include "tools/contentgen/levels/LevelContent.h"
+#include "tools/contentgen/levels/Raster.h"
+#include "tools/levelcheck/LevelCheck.h"
+
+using namespace contentgen::levels;
+using levelcheck::MemoryItems;
+
+namespace {
+
+std::vector<uint8_t> flatJpeg(int w, int h) {
+    Canvas c(w, h);
+    c.clear(rgb(0x808080), 1.f);
+    return encodeJpeg(c, 50);
+}
+
+// The level data once, with stand-in pictures.
+const MemoryItems& baseItems() {
+    static const MemoryItems items = [] {
+        MemoryItems m;
+        for (auto& item : generateLevelData()) m.add(item.name, std::move(item.bytes));
+        for (auto& item : generateTrayImages()) m.add(item.name, std::move(item.bytes));
+        std::vector<uint8_t> screen = flatJpeg(800, 600);
+        for (int i = 1; i <= 30; ++i) {
+            m.add("iAction" + std::to_string(i), screen);
+            m.add("iMosaic" + std::to_string(i), screen);
+        }
+        for (int g = 1; g <= 6; ++g) {
+            m.add(coverWord(g, 0), flatJpeg(kCoverWidth, kCoverHeight));
+            for (int i = 1; i <= 6; ++i) m.add(coverWord(g, i), flatJpeg(veilRect(i).w, veilRect(i).h));
+        }
+        return m;
+    }();
+    return items;
+}
+
+std::string text(const MemoryItems& m, const std::string& name) {
+    const std::vector<uint8_t>* b = m.find(name);
+    return b ? std::string(b->begin(), b->end()) : std::string();
+}
+void setText(MemoryItems& m, const std::string& name, const std::string& t) { m.replace(name, std::vector<uint8_t>(t.begin(), t.end())); }
+
+// Every message of the report, global and per level.
+std::string messages(const levelcheck::Report& r) {
+    std::string all;
+    for (const auto& e : r.errors) all += e + "\n";
+    for (const auto& l : r.levels)
+        for (const auto& e : l.errors) all += e + "\n";
+    return all;
+}
+
+levelcheck::Report run(const MemoryItems& m, int mode, int level) {
+    levelcheck::Options opt;
+    opt.onlyMode = mode;
+    opt.onlyLevel = level;
+    return levelcheck::check(m, opt);
+}
+
+// A diamond of Traditional level 1 (land 3): alone, no stone of the bag can take it.
+int someDiamond() {
+    for (int cell : formationPlan(0, 1).groups[0])
+        if (land(3).cells[size_t(cell)].fishType == 2) return cell;
+    return -1;
+}
+
+// Rewrites stone record `type` of a FishkaTypes item.
+void patchStone(MemoryItems& m, const std::string& item, int type, const std::function<void(uint8_t*)>& patch) {
+    std::vector<uint8_t> b = *m.find(item);
+    patch(b.data() + size_t(type) * 900);
+    m.replace(item, b);
+}
+
+}  // namespace
+
+TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
+    struct Case {
+        const char* what;
+        int mode, level;  // the level the fault shows in
+        std::function<void(MemoryItems&)> breakIt;
+        const char* expected;  // part of the message
+    };
+    const std::vector<Case> cases = {
+        {"overlapping solution records", 1, 3,
+         [](MemoryItems& m) {
+             std::string t = text(m, "Puzzle3");
+             size_t at = t.find("/solution\r\n") + 11;
+             std::string first = t.substr(at, t.find("\r\n", at) + 2 - at);
+             setText(m, "Puzzle3", t + first);
+         },
+         "does not fit where its hint stands"},
+        {"a missing record leaves slots empty", 1, 5,
+         [](MemoryItems& m) {
+             std::string t = text(m, "Puzzle5");
+             t.resize(t.size() - 2);
+             setText(m, "Puzzle5", t.substr(0, t.rfind("\r\n") + 2));
+         },
+         "slots stay empty"},
+        {"a shown type outside the tray type's cycle", 1, 8,
+         [](MemoryItems& m) {
+             std::string t = text(m, "Puzzle8");
+             size_t at = t.find("/solution\r\n") + 11;
+             size_t sp = t.find(' ', at), sp2 = t.find(' ', sp + 1);
+             setText(m, "Puzzle8", t.substr(0, sp + 1) + "0" + t.substr(sp2));  // D := 0, the single octagon
+         },
+         "is not a rotation of tray type"},
+        {"a board moved below the queue band", 0, 4,
+         [](MemoryItems& m) {
+             std::string t = text(m, "LevelOffsets");
+             // Pair 3 (Traditional 4): add 300 to y.
+             size_t line = 0;
+             for (int i = 0; i < 3; ++i) line = t.find("\r\n", line) + 2;
+             size_t sp = t.find(' ', line), end = t.find("\r\n", line);
+             int y = std::stoi(t.substr(sp + 1, end - sp - 1));
+             setText(m, "LevelOffsets", t.substr(0, sp + 1) + std::to_string(y + 300) + t.substr(end));
+         },
+         "outside the board area"},
+        {"a cell listed twice", 0, 5,
+         [](MemoryItems& m) {
+             std::string t = text(m, "traditionalLevel5");
+             size_t at = t.find("/f\r\n") + 4;
+             std::string first = t.substr(at, t.find(' ', at) - at);
+             setText(m, "traditionalLevel5", t + first + "\r\n");
+         },
+         "within 2 px"},
+        {"a diamond no stone of the bag can take", 0, 1,
+         [](MemoryItems& m) { setText(m, "traditionalLevel1", "Lonely\r\n/f\r\n" + std::to_string(someDiamond()) + "\r\n"); },
+         "covered by no stone of the bag"},
+        {"an empty formation", 2, 2, [](MemoryItems& m) { setText(m, "mosaicLevel2", "Nothing\r\n"); }, "no slots"},
+        {"nine Strategery groups", 3, 2,
+         [](MemoryItems& m) {
+             std::string t = text(m, "actionLevel2");
+             for (int g = 0; g < 6; ++g) t += "/name More\r\n";
+             setText(m, "actionLevel2", t + "/f 5\r\n");
+         },
+         "never cleared"},
+        {"a Revealer picture too small for its board", 2, 1, [](MemoryItems& m) { m.replace("iMosaic1", flatJpeg(200, 150)); },
+         "does not cover"},
+        {"a missing background picture", 0, 2, [](MemoryItems& m) { m.remove("iAction11"); }, "\"iAction11\" is missing"},
+        {"a single cell type that is not single (the wand lays it)", 0, 3,
+         [](MemoryItems& m) {
+             patchStone(m, "FairyIslesFishkaTypes", 0, [](uint8_t* r) {
+                 r[68] = 2;           // n := 2
+                 r[468 + 36] = 1;     // a second square to the right
+                 r[468 + 36 + 4] = 26;
+             });
+         },
+         "must be a single cell"},
+        {"a rotation that names no stone", 0, 6,
+         [](MemoryItems& m) { patchStone(m, "DragonLandFishkaTypes", 20, [](uint8_t* r) { std::memcpy(r + 34, "Nope", 4); }); },
+         "names no stone type"},
+        {"a missing stone image", 3, 8,
+         [](MemoryItems& m) { m.remove(land(3).stones[7].name + "3"); },
+         "is missing or does not decode"},
+        {"too few level offsets", 0, 1,
+         [](MemoryItems& m) {
+             std::string t = text(m, "LevelOffsets");
+             setText(m, "LevelOffsets", t.substr(0, t.size() / 2));
+         },
+         "not 160"},
+    };
+    for (const Case& c : cases) {
+        const MemoryItems& base = baseItems();
+        levelcheck::Report before = run(base, c.mode, c.level);
+        ASSERT_EQ(before.levels.size(), 1u) << c.what;
+        EXPECT_TRUE(before.ok()) << c.what << ": the unbroken level fails:\n" << messages(before);
+        MemoryItems broken = base;
+        c.breakIt(broken);
+        levelcheck::Report after = run(broken, c.mode, c.level);
+        EXPECT_FALSE(after.ok()) << c.what;
+        EXPECT_NE(messages(after).find(c.expected), std::string::npos) << c.what << ": got\n" << messages(after);
+    }
+}
+
+TEST(LevelCheck, ReportsTheSearchAndDifficulty) {
+    levelcheck::Report r = run(baseItems(), 1, 20);
+    ASSERT_EQ(r.levels.size(), 1u);
+    const levelcheck::LevelResult& p = r.levels[0];
+    EXPECT_TRUE(r.ok()) << messages(r);
+    EXPECT_GT(p.slots, 0);
+    EXPECT_GT(p.stones, 0);
+    EXPECT_GE(p.trayTypes, 1);
+    EXPECT_LE(p.trayTypes, 20);
+    EXPECT_GT(p.nodes, 0);
+    EXPECT_GT(p.difficulty, 0);
+    // The printed report carries one line per level and the verdict.
+    char buf[8192] = {};
+    FILE* f = fmemopen(buf, sizeof buf - 1, "w");
+    ASSERT_NE(f, nullptr);
+    levelcheck::printReport(r, f);
+    std::fclose(f);
+    EXPECT_NE(std::string(buf).find("Enigma"), std::string::npos) << buf;
+    EXPECT_NE(std::string(buf).find("1 levels checked, 0 failed"), std::string::npos) << buf;
+    EXPECT_NE(std::string(buf).find("PASS"), std::string::npos);
+}
+
+TEST(LevelCheck, ArchiveFilesAreReadAndDamagedOnesRefused) {
+    std::string path = ::testing::TempDir() + "/levels.bin";
+    std::string error;
+    MemoryItems none;
+    EXPECT_FALSE(levelcheck::loadArchive(path + ".missing", none, error));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const uint8_t damaged[] = {0, 0, 0, 0, 200, 0, 0, 0, 1, 2, 3};  // the header block runs past the end
+    std::fwrite(damaged, 1, sizeof damaged, f);
+    std::fclose(f);
+    EXPECT_FALSE(levelcheck::loadArchive(path, none, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(GeneratedLevels, SameBytesOnEveryRun) {
+    std::vector<GeneratedItem> a = generateLevelData(), b = generateLevelData();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].name, b[i].name);
+        EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].name;
+    }
+    std::vector<GeneratedItem> c = generateCoverPictures(), d = generateCoverPictures();
+    ASSERT_EQ(c.size(), 42u);
+    for (size_t i = 0; i < c.size(); ++i) EXPECT_TRUE(c[i].bytes == d[i].bytes) << c[i].name;
+}
