@@ -31,12 +31,12 @@ const FaceSpec& spec(Face f) {
          "DejaVu Sans", "Bold"},
         {{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf"},
          "DejaVu Serif", "Bold"},
-        {{"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
-          "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
-         "DejaVu Sans Condensed", "Bold"},
-        {{"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
-          "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
-         "DejaVu Sans Condensed", "Book"},
+        {{"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+         "Liberation Sans", "Bold"},
+        {{"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+         "Liberation Sans", "Regular"},
     };
     return specs[int(f)];
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Text for pictures: glyphs of TrueType fonts from Debian's font packages, drawn by FreeType
-// into coverage masks.  The fonts are found at their fixed Debian paths, or else through
-// fontconfig by family name.
+// Text for pictures: glyphs of TrueType fonts from Debian's font packages (fonts-dejavu-core and
+// fonts-liberation2, which scripts/deps.sh installs), drawn by FreeType into coverage masks.  The
+// fonts are found at their fixed Debian paths, or else through fontconfig by family name.
 #include <string>  // text
 #include <vector>  // lines, code points
 
@@ -14,8 +14,8 @@ enum class Face {
     Body,     // running text (DejaVu Sans)
     BodyBold, // emphasis in running text (DejaVu Sans Bold)
     Serif,    // parchment headings (DejaVu Serif Bold)
-    Condensed,    // narrow labels (DejaVu Sans Condensed Bold)
-    BodyCondensed // narrow running text (DejaVu Sans Condensed)
+    Condensed,    // narrow labels (Liberation Sans Bold)
+    BodyCondensed // narrow running text (Liberation Sans)
 };
 
 // The file a face is read from (throws std::runtime_error when no font can be found).
