@@ -336,6 +336,34 @@ TEST_F(ContentArchive, LoadingScreenPictures) {
     EXPECT_TRUE(caption->hasTransparency());
 }
 
+TEST_F(ContentArchive, EnigmaTrayPieces) {
+    // Twenty trays across 770 pixels never overlap; the counts are a 10-cell digit strip whose
+    // middle lies on the background's middle (background centred on tray y + 10, count top at
+    // tray y).
+    Ref<Image> back = adopt(new Image(String("+iPieceBack")));
+    Ref<Image> digits = adopt(new Image(String("+inEnigmaNumbers")));
+    ASSERT_TRUE(back->isLoaded());
+    ASSERT_TRUE(digits->isLoaded());
+    EXPECT_LE(back->getWidth(), 38);
+    EXPECT_EQ(digits->getWidth() % 10, 0);
+    EXPECT_NEAR(digits->getHeight(), 20, 2);
+    EXPECT_TRUE(back->hasTransparency());
+}
+
+// The level pictures are shown by "TraditionalBG" at (0, 0) under the frame, and their top-left
+// 457 x 357 in the menu's preview: they must cover the screen.
+TEST_F(ContentArchive, LevelPicturesCoverTheScreenWhenPresent) {
+    if (!hasItem("LevelOffsets")) GTEST_SKIP() << "archive made without the level part";
+    for (const char* stem : {"iAction", "iMosaic"})
+        for (int n = 1; n <= 30; ++n) {
+            std::string name = std::string("+") + stem + std::to_string(n);
+            Ref<Image> img = adopt(new Image(String(name.c_str())));
+            ASSERT_TRUE(img->isLoaded()) << name;
+            EXPECT_GE(img->getWidth(), 800) << name;
+            EXPECT_GE(img->getHeight(), 600) << name;
+        }
+}
+
 TEST_F(ContentArchive, EveryPictureDecodesAndAllThreeFormatsAreUsed) {
     std::vector<uint8_t> bytes = readFile(TESSELAR_ARCHIVE_FILE);
     archive::MemorySource src(bytes.data(), bytes.size());
