@@ -9,7 +9,7 @@
 //
 //      tick (render thread, canvas monitor, then the paint lock = the dirty region's monitor):
 //          Rectangle scratch;                         // (0, 0, 0, 0) before every sprite
-//          if (sprite->tick(frameCounter, scratch, dirtyRegion))
+//          if (sprite->tick(frameCounter, scratch, &dirtyRegion))
 //              merge scratch into the canvas's dirty rectangle;
 //          ... then frameCounter += 1 (once per frame, after all sprites).
 //      render (canvas monitor, then the paint lock):
@@ -19,7 +19,10 @@
 //          dirty rectangle = (0, 0, 0, 0); dirtyRegion.clear(); g->dispose();
 //
 //    Sprite::tick already adds its changed area to the region it is given; a container reports
-//    its children's areas moved into screen coordinates.  getBounds() must be called (render
+//    its children's areas moved into screen coordinates.  Render only after a tick that
+//    reported a change: a cleared Region counts as covering everything, so rendering with an
+//    empty region would repaint every sprite.  A region of many small rectangles (many sprites
+//    moving at once) makes every blit walk all of them; bounding it is the canvas's choice.  getBounds() must be called (render
 //    does) so that contains() answers from fresh bounds.
 //    Setters (moveTo, setVisible, setBlend, ...) may be called from the input thread while the
 //    render thread ticks and paints: the stale area is guarded by each sprite's own monitor.
