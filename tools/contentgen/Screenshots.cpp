@@ -14,6 +14,7 @@
 #include "core/Color.h"
 #include "core/Exception.h"
 #include "core/Hashtable.h"
+#include "core/Rectangle.h"
 #include "core/Vector.h"
 #include "gfx/GraphicsI.h"
 #include "gfx/Image.h"
@@ -138,6 +139,9 @@ int main(int argc, char** argv) {
         if (Sprite* p = s.get("ArtPreview")) {
             Ref<Image> art = adopt(new Image(String("+iAction1")));
             if (art->isLoaded()) static_cast<AnimateSprite*>(p)->setFrames(art.get(), 1, 1);
+            // The game shows only the picture's top-left 457 x 357.
+            Rectangle window(p->getX(), p->getY(), 457, 357);
+            p->setClip(&window);
             p->setVisible(true);
         }
         s.frame("Intro", 0);
