@@ -27,8 +27,9 @@ bool AnimateSprite::configure(ImageArray& images, IntArray& params) {
 
 void AnimateSprite::setFrames(Image* img, int c, int r) {
     setImage(img);
-    cols = c < 1 ? 1 : c;
-    rows = r < 1 ? 1 : r;
+    // At most 32767 a side, so the frame count stays an int whatever the data says.
+    cols = c < 1 ? 1 : c > kMaxGrid ? kMaxGrid : c;
+    rows = r < 1 ? 1 : r > kMaxGrid ? kMaxGrid : r;
     frameCount = cols * rows;
     lastFrame = frameCount - 1;
     if (image) {
@@ -150,7 +151,7 @@ void AnimateSprite::setFrameTiming(int d, int p) {
 }
 
 void AnimateSprite::setStep(int s, bool loop) {
-    step = s;
+    step = s < -kMaxGrid ? -kMaxGrid : s > kMaxGrid ? kMaxGrid : s;
     looping = loop;
     if (!loop && !pingPong) animPending = true;
 }

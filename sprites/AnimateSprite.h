@@ -7,6 +7,9 @@
 class AnimateSprite : public Sprite {
     DECLARE_CLASS(AnimateSprite)
 public:
+    // The largest frame grid side and frame step taken from data.
+    static const int kMaxGrid = 32767;
+
     AnimateSprite();
 
     // Sprite's configure, then: p2 cols, p3 rows (0 becomes 1); p4 initial frame, visible
@@ -28,7 +31,8 @@ public:
     // A new AnimateSprite with this sprite's state, no fade in progress and no ping-pong.
     Sprite* clone() override;
 
-    // setImage(img); cols and rows below 1 become 1; the frame size is the image's divided.
+    // setImage(img); cols and rows below 1 become 1 (above kMaxGrid, kMaxGrid); the frame size
+    // is the image's divided.
     virtual void setFrames(Image* img, int cols, int rows);
     virtual bool isAnimating() { return animPending; }
     virtual void glideTo(int x, int y, int steps);
@@ -48,7 +52,8 @@ public:
     int getFrameCount() const { return frameCount; }
     // Frame steps happen on ticks that are multiples of delay + pause (every tick for delay 0).
     void setFrameTiming(int delay, int pause);
-    // A one-shot run (loop false, not ping-pong) counts as pending until it stops.
+    // A one-shot run (loop false, not ping-pong) counts as pending until it stops.  Steps are
+    // kept within +-kMaxGrid.
     void setStep(int step, bool loop);
     int getStep() const { return step; }
     bool isLooping() const { return looping; }

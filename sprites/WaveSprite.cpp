@@ -16,6 +16,7 @@ bool WaveSprite::configure(ImageArray& images, IntArray& params) {
     const int ph = picture && picture->isLoaded() ? picture->getHeight() : 0;
     padY = params.size() >= 3 ? params[2] : ph / 2;
     if (padY < 0) padY = 0;
+    if (padY > 4096) padY = 4096;  // a margin, not a giant image
     phase = 0;
     if (pw > 0 && ph > 0) {
         Ref<Image> framed = adopt(new Image(pw + 2 * padX, ph + 2 * padY, true, false));

@@ -157,7 +157,8 @@ TEST_F(Loading, SectionTextBuildsSpritesAndDialogs) {
 }
 
 TEST_F(Loading, ShortAndOddParameterListsDoNotBreakSprites) {
-    // Entries with too few numbers, or numbers out of range, give usable sprites.
+    // Entries with too few numbers, or numbers out of range (giant grids, steps and margins),
+    // give usable sprites.
     write("odd.txt",
           "<sprites>\r\n"
           "a AnimateSprite wide 0\r\n"
@@ -167,10 +168,12 @@ TEST_F(Loading, ShortAndOddParameterListsDoNotBreakSprites) {
           "e FaderSprite 0\r\n"
           "f DialogSprite 0\r\n"
           "g NewFontSprite wide 0\r\n"
+          "h AnimateSprite wide 0 0 2147483647 65536 0 0 1 2147483647\r\n"
+          "i WaveSprite wide 0 0 2147483647\r\n"
           "<end>\r\n");
     Ref<DataLoader> loader = adopt(new DataLoader(String(dir.c_str()), nullptr, nullptr));
     ASSERT_TRUE(loader->load(String("odd.txt")));
-    EXPECT_EQ(loader->getSprites()->size(), 7);
+    EXPECT_EQ(loader->getSprites()->size(), 9);
     Ref<Image> target = solid(200, 200, 0xFF000000);
     Ref<GraphicsI> g = adopt(target->getGraphics());
     Vector* list = loader->getSprites();
