@@ -9,6 +9,7 @@
 // the window layer drops the reference it took in create.  All window messages are handled on
 // the window thread; other threads may call setCursor and repaint (they post to the window
 // thread) and nothing else that touches the window.
+#include <atomic>   // visible
 #include <cstdint>  // times
 #include <vector>   // children
 
@@ -30,7 +31,14 @@ class Component : public Object {
     DECLARE_CLASS(Component)
 public:
     // Private window messages (posted with WindowSystem::postMessage).
-    enum { MSG_SET_FOCUS = 100, MSG_DESTROY = 101, MSG_SET_CURSOR = 102 };
+    enum {
+        MSG_SET_FOCUS = 100,       // give the window the keyboard focus
+        MSG_DESTROY = 101,         // destroy the window
+        MSG_SET_CURSOR = 102,      // show the pointer of the component under it
+        MSG_CLOSE = 103,           // a close request, as from the window manager
+        MSG_EXIT = 104,            // run the frame's exitApplication on the window thread
+        MSG_SET_FULLSCREEN = 105,  // setFullScreen(a != 0, b != 0) on the window thread
+    };
 
     Component();
     ~Component() override;
@@ -139,7 +147,7 @@ protected:
     uint32_t lastMouseDownTime = 0;
     int clickCount = 0;
     int buttonsDown = 0;  // bit 0 left, bit 1 right
-    bool visible = false;
+    std::atomic<bool> visible{false};
     bool hadMouseDown = false;
     std::vector<Component*> children;  // created children in creation order, not counted
 };

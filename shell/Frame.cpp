@@ -79,6 +79,11 @@ void Frame::setVisible(bool v) {
 bool Frame::isVisible() { return window ? window->isShown() : false; }
 
 void Frame::setFullScreen(bool on, bool forced) {
+    if (window && !window->system().isWindowThread()) {
+        // Only the window thread changes the window: do it there.
+        window->system().postMessage(window, MSG_SET_FULLSCREEN, on ? 1 : 0, forced ? 1 : 0);
+        return;
+    }
     if (on == fullScreen) return;
     if (on) {
         if (window && window->setFullScreen(true)) {
@@ -214,6 +219,12 @@ intptr_t Frame::windowProc(const platform::Message& m) {
             if (window) window->system().destroyWindow(window);
         } else if (m.code == MSG_SET_CURSOR) {
             updateCursor();
+        } else if (m.code == MSG_CLOSE) {
+            onClose();
+        } else if (m.code == MSG_EXIT) {
+            exitApplication();
+        } else if (m.code == MSG_SET_FULLSCREEN) {
+            setFullScreen(m.a != 0, m.b != 0);
         }
         return 0;
     case MessageType::Destroyed: {

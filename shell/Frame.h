@@ -34,7 +34,8 @@ public:
 
     // On: full screen, or the message box "Unable to switch to Fullscreen mode." titled
     // "Velmora Error" when the platform refuses.  Off: only when the restore-display-mode flag
-    // is set or `forced`.  Nothing when already in the requested state.
+    // is set or `forced`.  Nothing when already in the requested state.  Called off the window
+    // thread, it posts itself to the window thread.
     virtual void setFullScreen(bool on, bool forced);
     // Posts the private destroy message; the window is destroyed on the window thread.
     virtual void exitApplication();
@@ -66,7 +67,7 @@ public:
 protected:
     friend class Component;
     int clientWidth = 640, clientHeight = 480;
-    bool fullScreen = false;
+    std::atomic<bool> fullScreen{false};
     bool restoreDisplayMode = true;
     bool resizable = false;
     Component* captureHolder = nullptr;  // not counted; cleared when it lets go

@@ -115,7 +115,11 @@ public:
     // Also a back buffer of the new size.
     void setSize(int w, int h) override;
 
+    // The frame lost the user (deactivated or minimised).  The engine does nothing; the game
+    // canvas sets its deactivated flag, which the frame clears when it is active again.
     virtual void onDeactivate() {}
+    void setDeactivated(bool on) { deactivated = on; }
+    bool isDeactivated() const { return deactivated.load(); }
     // Stores the program directory, the settings (a reference), the data name and the option.
     virtual void init(const String& programDir, User* settings, const String& dataName, int option);
     virtual void flush() { blitDirty(); }
@@ -252,6 +256,7 @@ protected:
     StringArray extraStrings1;
     StringArray extraStrings2;
     std::atomic<bool> dataLoaded{false};
+    std::atomic<bool> deactivated{false};
     bool threadsEnabled = true;
     FrameClock* clock = nullptr;
 };

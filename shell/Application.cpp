@@ -1,0 +1,70 @@
+#include "shell/Application.h"
+
+#include <memory>
+
+#include "core/Exception.h"
+#include "core/Ref.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Window.h"
+#include "platform/sdl/SdlWindowSystem.h"
+#include "resources/ResourceFile.h"
+#include "shell/Cursor.h"
+#include "shell/MyFrame.h"
+#include "shell/ProgramHooks.h"
+
+const char* const kArchiveName = "tesselarui.bin";
+
+bool openGameArchive(std::string& message) {
+    std::string reason;
+    try {
+        openArchive(String(kArchiveName));
+        return true;
+    } catch (Exception* e) {
+        reason = e->getMessage().c_str();
+        e->release();
+    }
+    std::string found = platform::findBesideProgram(kArchiveName);
+    message = found.empty() ? "The game's data file \"" + std::string(kArchiveName) + "\" was not found."
+                            : "The game's data file \"" + found + "\" cannot be read (" + reason + ").";
+    message += "\n\nPlaces searched:";
+    for (int i = 0;; ++i) {
+        std::string dir = platform::searchDirs(i);
+        if (dir.empty()) break;
+        message += "\n    " + dir;
+    }
+    message += "\n\nReinstall the game to restore the file.";
+    return false;
+}
+
+int runTesselar() {
+    installProgramLoaderHooks();
+    std::unique_ptr<platform::WindowSystem> ws = platform::createSdlWindowSystem();
+
+    std::string message;
+    if (!openGameArchive(message)) {
+        platform::showMessageBox("Velmora Error", message.c_str());
+        return 1;
+    }
+    if (!ws) {
+        platform::showMessageBox("Velmora Error", "Tesselar needs a graphical display, and none could be opened.");
+        closeArchives();
+        return 1;
+    }
+
+    Cursor::createStandardCursors();
+    int code = 0;
+    {
+        Ref<MyFrame> frame = adopt(new MyFrame());
+        if (frame->create(nullptr, Rectangle(0, 0, 800, 600))) {
+            runMessageLoop();
+        } else if (!frame->getWindow() && !frame->isClosing()) {
+            platform::showMessageBox("Velmora Error", "Tesselar could not open its window.");
+            code = 1;
+        }
+    }
+    closeArchives();
+    Cursor::releaseStandardCursors();
+    ws.reset();
+    return code;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The application frame's engine part: it reads the start-up settings, decides on full screen,
+// starts the sound engine, loads the canvas's data on a loader thread and starts the canvas, and
+// runs the exit procedure that records a clean exit ("NORMALEXIT" = 1).
+//
+// Threads: the window thread runs everything here except `run` (the loader thread), which only
+// calls the canvas and posts messages, and loadingFinished (also on the loader thread).
+#include <atomic>  // flags
+
+#include "core/String.h"     // names
+#include "shell/Frame.h"     // base class
+#include "shell/Thread.h"    // Runnable, the loader thread
+
+class GameCanvas2;
+class User;
+
+class LoaderFrame2 : public Frame, public Runnable {
+    DECLARE_CLASS(LoaderFrame2)
+public:
+    LoaderFrame2();
+    ~LoaderFrame2() override;
+
+    // Opens the settings under the product key, picks full screen or windowed mode, initialises
+    // the canvas with the data name, and keeps it (setCanvas).
+    virtual bool setCanvasAndLoad(GameCanvas2* canvas, const String& dataName, const String& productKey);
+    // Stops and destroys a canvas already set, then keeps the new one (a reference).
+    virtual bool setCanvas(GameCanvas2* canvas);
+    virtual void onCanvasSet() {}
+    // Starts the sound engine with the "MIXBUFFER" and "USEWINMM" settings: on failure once
+    // more after 3000 ms, then once with the wave-out output.  The last attempt's result.
+    virtual bool initSound();
+    // While loading is stopped: initSound, then a new loader thread.
+    virtual void startLoading();
+    // initSound, then the loader's run on the calling thread.
+    virtual void restartLoading();
+    // Stops the canvas (passing `reason` on) and marks loading stopped.
+    virtual void stopCanvas(int reason);
+    // Shows the canvas window.
+    virtual void loadingFinished();
+
+    // Escape in full screen goes back to the window.
+    bool keyDown(Event* e, int key) override;
+    // A close request runs the canvas's requestExit (nothing without a canvas).
+    void onClose() override;
+    // Stops the canvas, waits for the loader thread, destroys the canvas, stops the sound
+    // engine and ends the message loop.
+    void onDestroy() override;
+    // Deactivation in full screen goes to the window, minimised, until restored.
+    void onActivate(bool active) override;
+    void windowPosChanged() override;
+    // The exit procedure: leave full screen, set closing, "NORMALEXIT" = 1, destroy the window.
+    // From another thread it is posted to the window thread.
+    void exitApplication() override;
+
+    // The loader thread's body.
+    void run() override;
+    Object* runnableObject() override { return this; }
+
+    GameCanvas2* getCanvas() const { return canvas; }  // lent
+    User* getSettings() const { return settings; }     // lent
+    Thread* getLoaderThread() const { return loaderThread; }
+    bool isLoadingStopped() const { return loadingStopped.load(); }
+    bool isClosing() const { return closing.load(); }
+    bool isMinimisedFromFullScreen() const { return minimisedFromFullScreen; }
+    const String& getProgramDir() const { return programDir; }
+
+protected:
+    // The sound engine start and the pause between attempts (tests replace them).
+    virtual bool startSound(int mixBufferMs, bool useWaveOut);
+    virtual void pauseBeforeRetry(int milliseconds);
+
+    Thread* loaderThread = nullptr;
+    GameCanvas2* canvas = nullptr;
+    std::atomic<bool> loadingStopped{true};
+    bool minimisedFromFullScreen = false;
+    std::atomic<bool> closing{false};
+    User* settings = nullptr;
+    String programDir;
+};

@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Smoke test of the real program under a virtual X server.
+
+Packs a small resource archive (a section text with one full-window sprite, a logo, a loading
+caption and a title), starts `tesselar` beside it on an Xvfb display, waits until the canvas
+shows the sprite, checks that a screenshot of the window is not blank, sends WM_DELETE_WINDOW
+as a window manager would, and expects exit status 0 within a few seconds and "NORMALEXIT" = 1
+in the settings store.  Exit status 77 means the test cannot run here (no Xvfb or no
+python3-xlib).
+"""
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+SKIP = 77
+
+# The full-window picture the canvas shows: quarters of four colours unlike the loading screen.
+QUARTERS = [(200, 40, 40), (40, 160, 60), (40, 70, 200), (230, 200, 40)]
+
+
+def write_png(path, width, height, pixel):
+    """A truecolour-with-alpha PNG whose pixel (x, y) is pixel(x, y) -> (r, g, b, a)."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+def quarter_colour(x, y):
+    return QUARTERS[(1 if x >= 400 else 0) + (2 if y >= 300 else 0)]
+
+
+def make_archive(packer, work):
+    src = os.path.join(work, "content")
+    os.makedirs(src, exist_ok=True)
+    write_png(os.path.join(src, "back.png"), 800, 600, lambda x, y: quarter_colour(x, y) + (255,))
+    write_png(os.path.join(src, "logo.png"), 200, 80, lambda x, y: (250, 250, 250, 255))
+    write_png(os.path.join(src, "loading.png"), 800, 40,
+              lambda x, y: (255, 255, 255, 255 if 300 <= x < 500 else 0))
+    with open(os.path.join(src, "datfile.txt"), "wb") as f:
+        f.write(b"; the smoke test's section text\r\n"
+                b"<sprites>\r\n"
+                b"Background Sprite back 0 0\r\n"
+                b"<end>\r\n")
+    with open(os.path.join(src, "title.txt"), "wb") as f:
+        f.write(b"Tesselar\x00")
+    app = os.path.join(work, "app")
+    os.makedirs(app, exist_ok=True)
+    archive = os.path.join(app, "tesselarui.bin")
+    subprocess.run([packer, "create", archive,
+                    "datfile=" + os.path.join(src, "datfile.txt"),
+                    "back=" + os.path.join(src, "back.png"),
+                    "logo=" + os.path.join(src, "logo.png"),
+                    "loading=" + os.path.join(src, "loading.png"),
+                    "IDS_GAMETITLE=" + os.path.join(src, "title.txt")],
+                   check=True, stdout=subprocess.DEVNULL)
+    return app
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp", "-noreset"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    deadline = time.time() + 15
+    while time.time() < deadline and not number.endswith(b"\n"):
+        part = os.read(read_fd, 16)
+        if not part:
+            break
+        number += part
+    os.close(read_fd)
+    if not number.strip():
+        proc.kill()
+        raise RuntimeError("Xvfb did not report its display")
+    return proc, ":" + number.decode().strip()
+
+
+def find_window(display, pid, deadline):
+    from Xlib import X
+    root = display.screen().root
+    pid_atom = display.intern_atom("_NET_WM_PID")
+    while time.time() < deadline:
+        for w in root.query_tree().children:
+            try:
+                prop = w.get_full_property(pid_atom, X.AnyPropertyType)
+                attrs = w.get_attributes()
+            except Exception:
+                continue
+            if prop and prop.value and prop.value[0] == pid and attrs.map_state == X.IsViewable:
+                return w
+        time.sleep(0.1)
+    return None
+
+
+def screenshot(window):
+    from Xlib import X
+    geo = window.get_geometry()
+    img = window.get_image(0, 0, geo.width, geo.height, X.ZPixmap, 0xFFFFFFFF)
+    data = img.data if isinstance(img.data, (bytes, bytearray)) else bytes(img.data)
+    return geo.width, geo.height, data
+
+
+def pixel(shot, x, y):
+    width, _, data = shot
+    i = (y * width + x) * 4
+    b, g, r = data[i], data[i + 1], data[i + 2]
+    return r, g, b
+
+
+def shows_canvas(shot):
+    """The four quarters of the background sprite are where they belong."""
+    width, height, _ = shot
+    if width < 800 or height < 600:
+        return False
+    ox, oy = (width - 800) // 2, (height - 600) // 2
+    for (x, y) in [(100, 100), (700, 100), (100, 500), (700, 500)]:
+        got = pixel(shot, ox + x, oy + y)
+        want = quarter_colour(x, y)
+        if max(abs(a - b) for a, b in zip(got, want)) > 8:
+            return False
+    return True
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--packer", required=True)
+    ap.add_argument("--probe", required=True)
+    ap.add_argument("--work", required=True)
+    args = ap.parse_args()
+
+    if not shutil.which("Xvfb"):
+        print("Xvfb is not installed; skipping")
+        return SKIP
+    try:
+        from Xlib import X, display as xdisplay, protocol  # noqa: F401
+    except ImportError:
+        print("python3-xlib is not installed; skipping")
+        return SKIP
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    app = make_archive(args.packer, args.work)
+    program = os.path.join(app, "tesselar")
+    shutil.copy2(args.program, program)
+
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = os.path.join(args.work, "config")
+    env["SDL_VIDEODRIVER"] = "x11"
+    env["SDL_AUDIODRIVER"] = "dummy"
+
+    xvfb, name = start_xvfb()
+    proc = None
+    try:
+        env["DISPLAY"] = name
+        d = xdisplay.Display(name)
+        proc = subprocess.Popen([program], cwd=app, env=env)
+        window = find_window(d, proc.pid, time.time() + 20)
+        if window is None:
+            print("FAIL: no window of the program appeared", file=sys.stderr)
+            return 1
+
+        # The canvas replaces the loading screen once the data is loaded.
+        shot = None
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            shot = screenshot(window)
+            if shows_canvas(shot):
+                break
+            time.sleep(0.1)
+        else:
+            print("FAIL: the canvas never showed the background sprite", file=sys.stderr)
+            return 1
+        width, height, data = shot
+        colours = {data[i:i + 3] for i in range(0, len(data), 4 * 97)}
+        if len(colours) < 4:
+            print("FAIL: the screenshot is blank (%d colours)" % len(colours), file=sys.stderr)
+            return 1
+        print("canvas shown: %dx%d window, %d sampled colours" % (width, height, len(colours)))
+
+        # Close the window as a window manager does.
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        d.flush()
+        try:
+            status = proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            print("FAIL: the program did not end within 5 s of the close request", file=sys.stderr)
+            return 1
+        proc = None
+        if status != 0:
+            print("FAIL: exit status %d" % status, file=sys.stderr)
+            return 1
+
+        probe = subprocess.run([args.probe, "NORMALEXIT"], env=env, capture_output=True, text=True, check=True)
+        if probe.stdout.strip() != "1":
+            print("FAIL: NORMALEXIT is %s after the close" % probe.stdout.strip(), file=sys.stderr)
+            return 1
+        print("closed with status 0; NORMALEXIT = 1")
+        return 0
+    finally:
+        if proc is not None:
+            proc.kill()
+            proc.wait()
+        xvfb.send_signal(signal.SIGTERM)
+        try:
+            xvfb.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
