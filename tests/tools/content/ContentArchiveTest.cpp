@@ -301,8 +301,9 @@ protected:
             EXPECT_EQ(b->getStateFrame(2), 1);
             EXPECT_EQ(b->getStateFrame(0), 2);
         }
-        if (s->instanceOf("ButtonSprite"))
+        if (s->instanceOf("ButtonSprite")) {
             EXPECT_EQ(static_cast<ButtonSprite*>(s)->getState(), kStartEnabled.count(e.name) ? 1 : 0);
+        }
     }
 };
 
@@ -444,7 +445,9 @@ TEST_F(ContentArchive, StartStatesLeaveTheFirstFrameClean) {
     // Every dialog starts hidden; the dimming layers too.
     for (const Expect& e : kTopLevel) {
         Sprite* s = sprite(e.name);
-        if (s && (s->instanceOf("DialogSprite") || s->instanceOf("RectSprite"))) EXPECT_FALSE(s->isVisible()) << e.name;
+        if (s && (s->instanceOf("DialogSprite") || s->instanceOf("RectSprite"))) {
+            EXPECT_FALSE(s->isVisible()) << e.name;
+        }
     }
     // The discard is 122 x 114 at x = 0; its door covers it and stands open to its left.
     Sprite* discard = sprite("Discard");
@@ -488,7 +491,9 @@ TEST_F(ContentArchive, DialogsCarryTheirListsWhenTheirClassesExist) {
         if (!dlg) {
             // Only a dialog class that is not built yet may drop its entry.
             for (const Expect& e : kTopLevel)
-                if (std::string(e.name) == list.dialog) EXPECT_EQ(Class::forName(e.cls), nullptr) << e.cls;
+                if (std::string(e.name) == list.dialog) {
+                    EXPECT_EQ(Class::forName(e.cls), nullptr) << e.cls;
+                }
             continue;
         }
         ASSERT_TRUE(dlg->instanceOf("DialogSprite"));
@@ -617,7 +622,9 @@ TEST_F(ContentArchive, BitmapFontHasEveryCharacterTheStatisticsShow) {
         EXPECT_GE(r[1], 0);
         EXPECT_LE(r[0] + r[2], sheet->getWidth());
         EXPECT_LE(r[1] + r[3], sheet->getHeight());
-        if (c > ' ' && c != 160) EXPECT_GT(r[2], 1) << "no glyph";
+        if (c > ' ' && c != 160) {
+            EXPECT_GT(r[2], 1) << "no glyph";
+        }
     }
     // Labels fit between x = 100 and the values at x = 575; a long value fits right of 575
     // inside the panel's parchment (which ends at x = 754).
