@@ -235,9 +235,8 @@ std::vector<uint8_t> encodeGif(const Image& img) {
         map->Colors[i].Green = GifByteType(c >> 8);
         map->Colors[i].Blue = GifByteType(c);
     }
-    // Nearest palette entry per pixel (cached per colour).
+    // Nearest palette entry per pixel.
     std::vector<GifByteType> indices(argb.size());
-    std::vector<std::pair<uint32_t, int>> cache;
     for (size_t i = 0; i < argb.size(); ++i) {
         uint32_t c = argb[i];
         if ((c >> 24) < 128) {
