@@ -171,14 +171,15 @@ void Frame::routeMessage(const platform::Message& m) {
         return;
     }
     if (m.type == MessageType::KeyDown || m.type == MessageType::KeyUp || m.type == MessageType::Char) {
+        const bool f11 = m.key == platform::KEY_F11 && !(m.mods & (platform::MOD_ALT | platform::MOD_CTRL));
         if (m.type == MessageType::KeyDown) {
             const bool altEnter = m.key == platform::KEY_RETURN && (m.mods & platform::MOD_ALT);
-            const bool f11 = m.key == platform::KEY_F11 && !(m.mods & (platform::MOD_ALT | platform::MOD_CTRL));
             if (altEnter || f11) {
                 setFullScreen(!fullScreen, false);
                 return;
             }
         }
+        if (m.type == MessageType::KeyUp && f11) return;  // the toggle's own key
         // Alt combinations are the window manager's, not the program's.
         if (m.mods & platform::MOD_ALT) return;
         Component* target = this;

@@ -1,0 +1,161 @@
+// The window layer: letterbox scaling and pointer mapping, partial presents that match a whole
+// one, the message queue with posts from other threads, and presents asked for off the window
+// thread.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/WindowScale.h"
+#include "platform/headless/HeadlessWindowSystem.h"
+
+using platform::Letterbox;
+using platform::WindowRect;
+
+TEST(Letterbox, KeepsTheAspectCentredAndUsesWholeScalesExactly) {
+    struct Case {
+        int ow, oh;
+        WindowRect dest;
+    };
+    const Case cases[] = {
+        {800, 600, {0, 0, 800, 600}},      // 1:1
+        {1600, 1200, {0, 0, 1600, 1200}},  // exactly twice
+        {1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
+        {1024, 1024, {0, 128, 1024, 768}},   // bars above and below
+        {2400, 1200, {400, 0, 1600, 1200}},  // twice, with bars
+        {401, 301, {0, 0, 401, 300}},        // rounding down, never outside
+    };
+    for (const Case& c : cases) {
+        Letterbox b = platform::computeLetterbox(800, 600, c.ow, c.oh);
+        EXPECT_EQ(b.dest.x, c.dest.x) << c.ow << "x" << c.oh;
+        EXPECT_EQ(b.dest.y, c.dest.y) << c.ow << "x" << c.oh;
+        EXPECT_EQ(b.dest.width, c.dest.width) << c.ow << "x" << c.oh;
+        EXPECT_EQ(b.dest.height, c.dest.height) << c.ow << "x" << c.oh;
+    }
+}
+
+TEST(Letterbox, PointerPositionsMapToThePicturePixelShownThere) {
+    Letterbox b = platform::computeLetterbox(800, 600, 1920, 1080);  // scale 1.8, bars of 240
+    struct Case {
+        int ox, oy, px, py;
+    };
+    const Case cases[] = {
+        {240, 0, 0, 0},
+        {241, 1, 0, 0},          // still the first picture pixel
+        {242, 2, 1, 1},
+        {1679, 1079, 799, 599},  // the last screen pixel of the picture
+        {239, 540, -1, 300},     // in the left bar: just left of the picture
+        {1680, 540, 800, 300},   // in the right bar
+    };
+    for (const Case& c : cases) {
+        int px, py;
+        platform::outputToPicture(b, c.ox, c.oy, px, py);
+        EXPECT_EQ(px, c.px) << c.ox;
+        EXPECT_EQ(py, c.py) << c.oy;
+    }
+    // Every screen pixel of a picture rectangle maps back into it, and none outside does.
+    WindowRect r{10, 20, 7, 5};
+    WindowRect o = platform::pictureToOutput(b, r);
+    for (int y = o.y - 1; y <= o.y + o.height; ++y)
+        for (int x = o.x - 1; x <= o.x + o.width; ++x) {
+            int px, py;
+            platform::outputToPicture(b, x, y, px, py);
+            bool inPicture = px >= r.x && px < r.x + r.width && py >= r.y && py < r.y + r.height;
+            bool inOutput = x >= o.x && x < o.x + o.width && y >= o.y && y < o.y + o.height;
+            EXPECT_EQ(inPicture, inOutput) << x << "," << y;
+        }
+}
+
+TEST(Letterbox, ScalingPartsGivesTheSamePixelsAsScalingTheWhole) {
+    const int pw = 80, ph = 60;
+    std::vector<uint32_t> picture(size_t(pw * ph));
+    for (int i = 0; i < pw * ph; ++i) picture[size_t(i)] = uint32_t(i * 2654435761u) & 0xFFFFFFu;
+    for (auto size : {std::pair<int, int>{80, 60}, {160, 120}, {193, 101}, {50, 50}}) {
+        Letterbox b = platform::computeLetterbox(pw, ph, size.first, size.second);
+        std::vector<uint32_t> whole(size_t(size.first * size.second), 0xABCDEFu);
+        std::vector<uint32_t> parts(whole);
+        platform::scalePicture(b, picture.data(), pw, WindowRect{0, 0, pw, ph}, whole.data(), size.first);
+        // Tiles of odd sizes covering the picture.
+        for (int y = 0; y < ph; y += 7)
+            for (int x = 0; x < pw; x += 11)
+                platform::scalePicture(b, picture.data(), pw, WindowRect{x, y, 11, 7}, parts.data(), size.first);
+        EXPECT_EQ(whole, parts) << size.first << "x" << size.second;
+        // Nothing outside the picture's place was written.
+        for (int y = 0; y < size.second; ++y)
+            for (int x = 0; x < size.first; ++x) {
+                bool inside = x >= b.dest.x && x < b.dest.x + b.dest.width && y >= b.dest.y &&
+                              y < b.dest.y + b.dest.height;
+                if (!inside) {
+                    EXPECT_EQ(whole[size_t(y * size.first + x)], 0xABCDEFu);
+                }
+            }
+    }
+}
+
+TEST(HeadlessWindow, APresentAskedForByAnotherThreadWaitsForTheWindowThreadAndCopiesOnlyItsArea) {
+    platform::HeadlessWindowSystem ws;
+    platform::Window* w = ws.createWindow(100, 80, false);
+    w->show(true);
+    static_cast<platform::HeadlessWindow*>(w)->clearPresentLog();
+    std::thread painter([w] {
+        int stride;
+        uint32_t* p = w->lockFrame(stride);
+        for (int y = 10; y < 20; ++y)
+            for (int x = 30; x < 45; ++x) p[y * stride + x] = 0x112233u;
+        WindowRect r{30, 10, 15, 10};
+        w->unlockFrame(&r, 1);
+    });
+    painter.join();
+    auto* hw = static_cast<platform::HeadlessWindow*>(w);
+    EXPECT_TRUE(hw->presentLog().empty());  // not on the window thread: only a message was posted
+    EXPECT_EQ(hw->screenPixel(35, 15), 0u);
+    int n = ws.pump([](const platform::Message&) {});
+    EXPECT_EQ(n, 0);  // the present is the window system's own business
+    ASSERT_EQ(hw->presentLog().size(), 1u);
+    const auto& p = hw->presentLog()[0];
+    ASSERT_EQ(p.picture.size(), 1u);
+    EXPECT_EQ(p.picture[0].x, 30);
+    EXPECT_EQ(p.picture[0].width, 15);
+    EXPECT_EQ(p.picture[0].height, 10);
+    EXPECT_EQ(hw->screenPixel(35, 15), 0x112233u);
+}
+
+TEST(HeadlessWindow, PostsFromOtherThreadsArriveInOrderAndWakeAWaitingLoop) {
+    platform::HeadlessWindowSystem ws;
+    platform::Window* w = ws.createWindow(10, 10, false);
+    std::thread poster([&ws, w] {
+        for (int i = 0; i < 5; ++i) ws.postMessage(w, 500 + i, i);
+        ws.postQuit(7);
+    });
+    std::vector<int> codes;
+    platform::Message m;
+    while (ws.getMessage(m)) codes.push_back(m.code);  // blocks until the posts come
+    poster.join();
+    EXPECT_EQ(codes, (std::vector<int>{500, 501, 502, 503, 504}));
+    EXPECT_EQ(m.code, 7);
+}
+
+TEST(HeadlessWindow, InvalidationsMergeIntoOnePaint) {
+    platform::HeadlessWindowSystem ws;
+    platform::Window* w = ws.createWindow(100, 100, false);
+    WindowRect a{0, 0, 10, 10}, b{50, 50, 10, 10};
+    w->invalidate(&a, false);
+    w->invalidate(&b, true);
+    int paints = 0;
+    std::vector<WindowRect> rects;
+    bool erase = false;
+    ws.pump([&](const platform::Message& m) {
+        if (m.type == platform::MessageType::Paint) {
+            ++paints;
+            w->takeUpdateRegion(rects, erase);
+        }
+    });
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(rects.size(), 2u);
+    EXPECT_TRUE(erase);
+}
+
+TEST(HeadlessWindow, TextConvertsBetweenUtf8AndWindows1252) {
+    EXPECT_EQ(platform::utf8ToWindows1252("a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"), std::string("a\xE9\x80"));
+}
