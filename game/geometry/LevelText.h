@@ -5,7 +5,9 @@
 // significant, ";" starts a comment, the double quote delimits a quoted word, digits, "-" and
 // "." form numbers ("0x" prefixes hexadecimal), bytes 0..32 are white space and every other
 // byte is a word character. "Read an int" takes the next token and truncates it if it is a
-// number, else gives 0.
+// number, else gives 0. Since bytes 0..32 (carriage return too) are white space, a ";"
+// comment runs to the end of the item: level items carry no comments. A quoted word is a word
+// like any other ("/f" in quotes opens a list).
 #include <cstdint>  // uint8_t
 #include <string>   // cover words
 #include <vector>   // slots, records

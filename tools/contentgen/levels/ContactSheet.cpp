@@ -86,6 +86,8 @@ PreviewImage boardThumb(const std::string& name, int landNumber, const std::vect
             int colourIndex = pieceOf.empty() ? int(g) : pieceOf[size_t(index)];
             Col col = pal.stones[size_t(colourIndex % 6)];
             fillPolygon(c, poly, scale(col, 0.75f + 0.25f * float((colourIndex / 6) % 2)));
+            for (size_t i = 0; i < poly.size(); ++i)  // a thin grout line between cells
+                strokeLine(c, poly[i], poly[(i + 1) % poly.size()], 0.7f, rgb(0x15171B), 0.7f);
             ++index;
         }
     return preview(name, c);

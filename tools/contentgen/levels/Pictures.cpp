@@ -163,10 +163,16 @@ Canvas landscape(int w, int h, uint64_t seed, int theme, int mood, float soften)
     if (theme != 2) {
         auto far = ridge(w, n1, horizon + 4.f, float(h) * float(rng.range(0.16, 0.26)), float(rng.range(160, 260)), 5, 0.6f);
         fillBelow(c, far, mix(m.far, m.skyLow, 0.35f), 0.1f, 1.f, &tex);
-        if (mood == 6) {  // snow on the peaks
-            for (int x = 0; x < w; ++x)
-                for (int y = int(far[size_t(x)]); y < int(far[size_t(x)] + float(h) * 0.05f) && y < h; ++y)
-                    c.blend(x, y, rgb(0xFFFFFF), 0.7f * clamp01(float(y) + 0.5f - far[size_t(x)]));
+        if (mood == 6) {  // snow on the peaks: only the high parts, fading downwards
+            float snowLine = horizon - float(h) * 0.08f;
+            for (int x = 0; x < w; ++x) {
+                float top = far[size_t(x)];
+                for (int y = std::max(0, int(top)); y < int(snowLine + float(h) * 0.03f) && y < h; ++y) {
+                    float fade = 1.f - smoothstep(snowLine - float(h) * 0.03f, snowLine + float(h) * 0.03f,
+                                                  float(y) + 6.f * tex.value(float(x) / 9.f, 3.f));
+                    c.blend(x, y, rgb(0xFFFFFF), 0.85f * fade * clamp01(float(y) + 0.5f - top));
+                }
+            }
         }
         auto nearM = ridge(w, n2, horizon + float(h) * 0.06f, float(h) * float(rng.range(0.08, 0.16)), float(rng.range(110, 190)), 4, 0.2f);
         fillBelow(c, nearM, mix(m.near, m.far, 0.3f), 0.15f, 1.f, &tex);
