@@ -323,8 +323,18 @@ void makeGameOver(Content& out, SpriteTable& sprites) {
     big.fillBottom = hex(0x5A1008);
     big.bevel = 0.6f;
     text(panel, "Game Over", float(w) / 2, 92, 1, big);
-    paragraph(panel, "So close! The stones ran out of room this time. Try the level again, or go back to the menu.", 50, 128,
-              w - 100, Face::Body, 16, kInk, 1.4f);
+    TextStyle body;
+    body.face = Face::Body;
+    body.size = 16;
+    body.fill = body.fillBottom = kInk;
+    body.outlineWidth = 0;
+    body.shadow = 0;
+    float lineY = 140;
+    for (const std::string& line :
+         wrap(Face::Body, 16, "So close! This board got the better of you. Try the level again, or go back to the menu.", w - 100)) {
+        text(panel, line, float(w) / 2, lineY, 1, body);
+        lineY += 22;
+    }
     out.picture("overPanel", panel, Format::Png);
     out.picture("btnRetry", buttonSheet(160, 46, "Try Again", ButtonKind::Moss, 18), Format::Png);
     out.picture("btnOverMenu", buttonSheet(160, 46, "Main Menu", ButtonKind::Wood, 18), Format::Png);
