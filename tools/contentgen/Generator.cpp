@@ -1,5 +1,7 @@
 #include "tools/contentgen/Generator.h"
 
+#include <stdexcept>  // runtime_error
+
 #include "tools/contentgen/Screens.h"
 
 #ifdef TESSELAR_CONTENTGEN_AUDIO
@@ -41,6 +43,13 @@ std::vector<archive::Item> generateArchive(GenerateReport* report) {
     // Enigma tray pieces "iPieceBack" and "inEnigmaNumbers" are drawn here, with the bottom bar
     // they sit on, so the level part's own versions are not taken.
     using namespace contentgen::levels;
+    // The boards are laid out for the canvas parameters and screen bands written here.
+    const BoardLayout& board = boardLayout();
+    std::vector<long long> params = canvasParameters();
+    if (board.originX != params[1] || board.originY != params[2] || board.lossLineX != params[7] ||
+        board.snapDistance != params[8] || board.rightEdgeX != params[10] || board.boardTop != layout::kTopBar ||
+        board.boardBottom != layout::kQueueTop)
+        throw std::runtime_error("the level boards are laid out for other canvas parameters");
     for (auto make : {generateLandTables, generateLandImages, generateFormations, generatePuzzles,
                       generateCoverPictures, generateLevelOffsets, generateBackgrounds})
         for (auto& item : make()) out.bytes(item.name, std::move(item.bytes));
