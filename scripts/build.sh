@@ -12,4 +12,9 @@ case "$mode" in
   *) echo "unknown build mode: $mode" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" $opts >/dev/null
-cmake --build "$dir" -j "$jobs"
+# The ThreadSanitizer and fuzz builds compile only what they run.
+case "$mode" in
+  tsan) cmake --build "$dir" -j "$jobs" --target threads_tests ;;
+  fuzz) cmake --build "$dir" -j "$jobs" --target fuzzers ;;
+  *)    cmake --build "$dir" -j "$jobs" ;;
+esac
