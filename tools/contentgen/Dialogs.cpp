@@ -3,6 +3,7 @@
 // dialog covers the whole screen (so clicks beside its panel are swallowed), is modal and
 // starts hidden.
 #include "tools/contentgen/Screens.h"
+#include "tools/contentgen/Scenes.h"
 #include "tools/contentgen/Style.h"
 
 namespace cg {
@@ -151,6 +152,84 @@ Image discardIcon() {
     return img;
 }
 
+// Small pictures under the text of the mode pages (frame 1 Strategery, 2 Traditional,
+// 3 Revealer, 4 Enigma): glazed cells showing what the mode is about.
+Image modeIllustration(int frame) {
+    const int W = 320, H = 96;
+    Image img(W, H);
+    Mask box = maskOf(W, H, sdfRoundRect(1, 1, W - 2, H - 2, 10));
+    img.composite(box, 0, 0, linear(0, 0, 0, H, {hex(0x2D4E78), hex(0x1B3050)}));
+    img.bevel(box, 0, 0, 3, -0.8f);
+    const RGBA tiles[4] = {kAmber, kTeal, hex(0xE9DDC0), hex(0xB0472F)};
+    auto tile = [&](int x, int y, int s, const RGBA& c, uint32_t seed) {
+        glazedTile(img, sdfRoundRect(1, 1, float(s) - 2, float(s) - 2, 3), x, y, s, s, c, seed);
+    };
+    auto cellOutline = [&](int x, int y, int s) {
+        Mask m = maskOf(W, H, sdfRing(sdfRoundRect(float(x) + 1, float(y) + 1, float(s) - 2, float(s) - 2, 3), 0.8f));
+        img.composite(m, 0, 0, solid(hex(0xFFFFFF, 0.45f)));
+    };
+    switch (frame) {
+        case 1: {  // cells sliding towards the line on the left
+            Mask line = maskOf(W, H, sdfRoundRect(40, 8, 3, H - 16, 1));
+            img.composite(line, 0, 0, solid(hex(0xE04A3A)));
+            for (int c = 0; c < 8; ++c)
+                for (int r = 0; r < 3; ++r) {
+                    int x = 70 + c * 28, y = 8 + r * 28;
+                    if ((c + r) % 3 == 0) cellOutline(x, y, 28);
+                    else tile(x, y, 28, tiles[(c * 3 + r) % 4], 1000u + uint32_t(c * 3 + r));
+                }
+            Mask arrow = maskOf(W, H, sdfUnion(sdfSegment(58, 48, 68, 48, 2), sdfPolygon({50, 60, 60}, {48, 41, 55})));
+            img.composite(arrow, 0, 0, solid(hex(0xFFFFFF)));
+            break;
+        }
+        case 2: {  // stones gliding along the shelf
+            Mask shelf = maskOf(W, H, sdfRoundRect(6, 78, W - 12, 8, 3));
+            img.composite(shelf, 0, 0, woodPaint(kWoodLight, 1010));
+            int x = 14;
+            for (int k = 0; k < 5; ++k) {
+                int cells = 1 + (k * 2) % 3;
+                for (int i = 0; i < cells; ++i) tile(x + i * 24, 54 - (i % 2) * 24, 24, tiles[k % 4], 1020u + uint32_t(k * 4 + i));
+                x += cells * 24 + 14;
+            }
+            Mask arrow = maskOf(W, H, sdfUnion(sdfSegment(290, 30, 306, 30, 2), sdfPolygon({282, 292, 292}, {30, 23, 37})));
+            img.composite(arrow, 0, 0, solid(hex(0xFFFFFF)));
+            break;
+        }
+        case 3: {  // a picture uncovered where stones were laid
+            for (int c = 0; c < 11; ++c)
+                for (int r = 0; r < 3; ++r) {
+                    int x = 6 + c * 28, y = 6 + r * 28;
+                    if (c < 6) {
+                        Mask cell = maskOf(W, H, sdfRoundRect(float(x), float(y), 28, 28, 0));
+                        img.composite(cell, 0, 0, linear(0, 6, 0, 90, {hex(0x8FC8F0), hex(0xF3D9A4), hex(0x6E9A4E)}));
+                    } else {
+                        cellOutline(x, y, 28);
+                    }
+                }
+            scene::sun(img, 60, 40, 12, hex(0xFFE6A0));
+            break;
+        }
+        default: {  // the tray with its counts
+            for (int k = 0; k < 4; ++k) {
+                int cx = 44 + k * 78;
+                for (int i = 0; i < 1 + k % 3; ++i) tile(cx - 14 + (i % 2) * 14, 10 + i * 18, 26, tiles[k], 1030u + uint32_t(k * 3 + i));
+                Mask back = maskOf(W, H, sdfRoundRect(float(cx) - 18, 70, 36, 22, 11));
+                img.composite(back, 0, 0, linear(0, 70, 0, 92, {hex(0x2F6E78), hex(0x173E46)}));
+                TextStyle n;
+                n.size = 14;
+                n.fill = n.fillBottom = hex(0xFFFFFF);
+                n.outline = hex(0x0C2A30);
+                n.shadow = 0;
+                text(img, std::to_string(3 - k % 3), float(cx), 86, 1, n);
+            }
+            break;
+        }
+    }
+    Mask rim = maskOf(W, H, sdfRing(sdfRoundRect(1, 1, W - 2, H - 2, 10), 1.2f));
+    img.composite(rim, 0, 0, solid(kGoldDark));
+    return img;
+}
+
 Image instructionPages(int w, int h) {
     std::vector<Page> all = pages();
     Image sheet(w, h * int(all.size()));
@@ -170,6 +249,11 @@ Image instructionPages(int w, int h) {
                 x = 70;
             }
             y = paragraph(page, s.text, x, y, w - int(x) - 20, Face::Body, 16, kInk, 1.35f) + 12;
+        }
+        // A picture of the mode where the text leaves room for it.
+        if (p > 0 && y + 96 <= float(h) - 4) {
+            Image pic = modeIllustration(int(p));
+            page.draw(pic, (w - pic.width()) / 2, h - 100);
         }
         sheet.draw(page, 0, int(p) * h);
     }
