@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/Class.h"
@@ -438,6 +439,12 @@ TEST_F(ContentArchive, StartStatesLeaveTheFirstFrameClean) {
     for (const char* n : {"LevelComplete", "ToolTipDiscard", "ToolTipRotate", "DiscardDoor", "ArtPreview"}) {
         ASSERT_NE(sprite(n), nullptr);
         EXPECT_EQ(static_cast<AnimateSprite*>(sprite(n))->getFrame(), 0) << n;
+    }
+    // The pointer holds the wand at (8, 8) and the hammer at (5, 33): both spots are on the tool.
+    for (auto [n, px, py] : {std::tuple<const char*, int, int>{"Wand", 8, 8}, {"Hammer", 5, 33}}) {
+        Image* img = sprite(n)->getImage();
+        ASSERT_TRUE(img && img->isLoaded()) << n;
+        EXPECT_GT(img->pixels()[py * img->getWidth() + px] >> 24, 0u) << n;
     }
     EXPECT_EQ(sprite("GreenStar")->getX(), -1000);
     EXPECT_EQ(sprite("GreenStar")->getY(), -1000);
