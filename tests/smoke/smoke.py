@@ -167,6 +167,10 @@ def main():
     env["XDG_CONFIG_HOME"] = os.path.join(args.work, "config")
     env["SDL_VIDEODRIVER"] = "x11"
     env["SDL_AUDIODRIVER"] = "dummy"
+    # Under LeakSanitizer, leaks of system libraries are not the program's.
+    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS", ""), "suppressions=" + supp,
+                                                  "print_suppressions=0"]))
 
     xvfb, name = start_xvfb()
     proc = None
