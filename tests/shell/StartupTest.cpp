@@ -3,6 +3,7 @@
 // message for a missing archive.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,7 +71,7 @@ public:
     }
     platform::ManualResetEvent gate;
     bool loadOk = true;
-    int loads = 0;
+    std::atomic<int> loads{0};
     int deactivations = 0;
 };
 
