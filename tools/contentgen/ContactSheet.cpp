@@ -7,6 +7,9 @@
 #include "tools/contentgen/Encode.h"
 #include "tools/contentgen/Generator.h"
 #include "tools/contentgen/Style.h"
+#ifdef TESSELAR_CONTENTGEN_LEVELS
+#include "tools/contentgen/levels/LevelContent.h"
+#endif
 
 namespace cg {
 
@@ -53,6 +56,19 @@ std::vector<uint8_t> contactSheet(const std::vector<archive::Item>& items) {
         }
         entries.push_back({label + "  " + fmt + " " + std::to_string(d.width) + "x" + std::to_string(d.height), fromWords(d)});
     }
+#ifdef TESSELAR_CONTENTGEN_LEVELS
+    // Each land's cells and stones, and a thumbnail of every board.
+    for (const auto& panel : contentgen::levels::contactSheetPanels()) {
+        if (panel.width <= 0 || panel.height <= 0) continue;
+        codec::Decoded d;
+        d.width = panel.width;
+        d.height = panel.height;
+        d.hasTransparency = true;
+        d.pixels.reset(new uint32_t[panel.pixels.size()]);
+        std::copy(panel.pixels.begin(), panel.pixels.end(), d.pixels.get());
+        entries.push_back({"[" + panel.name + "]", fromWords(d)});
+    }
+#endif
     const int cols = 6, boxW = 260, boxH = 200, labelH = 22, pad = 10;
     int rows = int((entries.size() + cols - 1) / cols);
     int W = cols * (boxW + pad) + pad, H = rows * (boxH + labelH + pad) + pad + 40;
