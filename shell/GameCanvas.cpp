@@ -184,7 +184,11 @@ bool GameCanvas::keyDown(Event*, int key) {
 }
 
 void GameCanvas::update(Graphics* g) {
-    if (!windowGraphics) windowGraphics = getGraphics();
+    {
+        // The render thread may be waiting to use it: made under the paint lock.
+        ObjectLock paintLock(&dirtyRegion);
+        if (!windowGraphics) windowGraphics = getGraphics();
+    }
     createBackBuffer(size.width, size.height);
     paint(g);
 }
