@@ -92,10 +92,21 @@ void Component::setVisible(bool v) {
 
 bool Component::isVisible() { return visible; }
 
+Cursor* Component::takeCursor() {
+    std::lock_guard<std::mutex> hold(cursorLock);
+    if (cursor) cursor->addRef();
+    return cursor;
+}
+
 void Component::setCursor(Cursor* c) {
     if (c) c->addRef();
-    ::release(cursor);
-    cursor = c;
+    Cursor* old;
+    {
+        std::lock_guard<std::mutex> hold(cursorLock);
+        old = cursor;
+        cursor = c;
+    }
+    ::release(old);
     platform::Window* w = getTopWindow();
     if (!w) return;
     Frame* f = getFrame();

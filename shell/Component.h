@@ -11,6 +11,7 @@
 // thread) and nothing else that touches the window.
 #include <atomic>   // visible
 #include <cstdint>  // times
+#include <mutex>    // cursorLock
 #include <vector>   // children
 
 #include "core/Color.h"      // colours
@@ -105,7 +106,8 @@ public:
     // The window this component is attached to (the top-level one), or null.
     platform::Window* getWindow() const { return window; }
     bool isCreated() const { return window != nullptr; }
-    Cursor* getCursor() const { return cursor; }  // lent
+    // The cursor set last (with a reference for the caller), or null.
+    Cursor* takeCursor();
     int getButtonsDown() const { return buttonsDown; }
     int getClickCount() const { return clickCount; }
     const std::vector<Component*>& getChildren() const { return children; }
@@ -139,7 +141,8 @@ protected:
 
     platform::Window* window = nullptr;  // not owned
     Component* parent = nullptr;         // not counted
-    Cursor* cursor = nullptr;            // one reference
+    Cursor* cursor = nullptr;            // one reference; guarded by cursorLock
+    std::mutex cursorLock;               // setCursor may come from any thread
     Dimension size;
     Rectangle bounds;
     Color background;

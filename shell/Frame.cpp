@@ -144,8 +144,8 @@ void Frame::updateCursor() {
         int x, y;
         target = window->getMousePosition(x, y) ? componentAt(x, y) : this;
     }
-    Cursor* c = target->getCursor();
-    if (!c) c = Cursor::arrow();
+    Ref<Cursor> own = adopt(target->takeCursor());
+    Cursor* c = own ? own.get() : Cursor::arrow();
     const platform::CursorShape* shape = c ? c->getShape() : nullptr;
     if (!c && !cursorShown) return;  // no cursors made yet: the platform's own stays
     if (cursorShown && shape == shownCursor) return;
