@@ -58,7 +58,14 @@ int runTesselar() {
         Ref<MyFrame> frame = adopt(new MyFrame());
         if (frame->create(nullptr, Rectangle(0, 0, 800, 600))) {
             runMessageLoop();
-        } else if (!frame->getWindow() && !frame->isClosing()) {
+        } else if (platform::Window* w = frame->getWindow()) {
+            // Quit during the start-up: the window still goes the normal way, so the frame and
+            // its canvas are let go.
+            ws->destroyWindow(w);
+            platform::Message m;
+            while (ws->peekMessage(m))
+                if (m.type != platform::MessageType::Quit) dispatchMessage(m);
+        } else {
             platform::showMessageBox("Velmora Error", "Tesselar could not open its window.");
             code = 1;
         }
