@@ -5,7 +5,10 @@
 # occurrences to add).  Included wherever the program may be configured without the other.
 if(TARGET tesselar)
   get_property(tesselar_override TARGET tesselar PROPERTY LINK_LIBRARY_OVERRIDE)
-  if(NOT tesselar_override)
+  get_property(tesselar_libs TARGET tesselar PROPERTY LINK_LIBRARIES)
+  # Only while the program asks for whole archives through $<LINK_LIBRARY:WHOLE_ARCHIVE,...>
+  # and nothing has settled the conflict yet.
+  if(NOT tesselar_override AND "${tesselar_libs}" MATCHES "LINK_LIBRARY:WHOLE_ARCHIVE")
     set_property(TARGET tesselar PROPERTY LINK_LIBRARY_OVERRIDE "DEFAULT,screens,game,sprites")
     set(tesselar_whole "")
     foreach(lib screens game sprites)
