@@ -13,3 +13,9 @@ void SkeletonCanvas::init(const String& dir, User* user, const String& name, int
 }
 
 void SkeletonCanvas::onDeactivate() { setDeactivated(true); }
+
+void SkeletonCanvas::setState(int k) {
+    ObjectLock hold(this);
+    previousState = state;
+    state = k;
+}
