@@ -162,6 +162,9 @@ protected:
     void insertAboveNumbers(SpriteBase* s);
     // Moves a sprite in the drawing list to just below the named one.
     void moveBelow(SpriteBase* s, const char* name);
+    // Takes the sprite out of the drawing list (and its name out of the name table) at once;
+    // its area is repainted.
+    void takeOut(SpriteBase* s);
     // Shows or hides a named sprite (nothing when there is none).
     void showSprite(const char* name, bool on);
     void enableSprite(const char* name, bool on);

@@ -210,10 +210,25 @@ void SkeletonCanvas::enableSprite(const char* name, bool on) {
     if (s && s->instanceOf("ButtonSprite")) static_cast<ButtonSprite*>(s)->setEnabled(on);
 }
 
+void SkeletonCanvas::takeOut(SpriteBase* s) {
+    if (!s) return;
+    Ref<SpriteBase> keep(s);
+    {
+        ObjectLock list(drawingList);
+        const int i = drawingList->indexOf(s);
+        if (i < 0) return;
+        if (s->name.length() > 0 && getNameTable()->get(&s->name) == s) getNameTable()->remove(&s->name);
+        drawingList->removeElementAt(i);
+    }
+    if (s->isVisible()) {
+        Rectangle r = s->getBounds();
+        if (r.width > 0) invalidate(&r);
+    }
+}
+
 void SkeletonCanvas::removeCovers() {
     for (Ref<Sprite>& c : covers) {
-        if (!c) continue;
-        removeSprite(c.get());
+        takeOut(c.get());
         c.reset();
     }
 }
