@@ -124,10 +124,13 @@ public:
     // Every slot of the table has an occupant (an empty table is complete).
     bool complete() const;
 
-    // The spots of the slot sprites as they stand, in list order.
-    geometry::Placement placement() const;
+    // The spots of the slot sprites as they stand, in list order.  The rule's index is kept
+    // between calls and built again only when a spot differs from the last call's.
+    const geometry::Placement& placement() const;
 
 private:
+    std::vector<geometry::Spot> currentSpots() const;
+
     geometry::LandTables land;
     std::vector<BoardSlot> slotTable;
     int slotCapacity = kFormationCapacity;
@@ -135,4 +138,5 @@ private:
     std::vector<PendingSlot> pending;
     int trays[kTypeCount] = {};
     int toLay[kTypeCount] = {};
+    mutable geometry::Placement cache;
 };
