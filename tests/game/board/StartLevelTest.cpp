@@ -183,6 +183,34 @@ TEST_F(CanvasBoard, EveryLevelOfEveryModeStarts) {
     EXPECT_TRUE(loaderMessages.empty()) << loaderMessages.front();
 }
 
+TEST_F(CanvasBoard, EveryPuzzleIsSolvedByItsRecordsThroughTheGamesRule) {
+    // What the level checker proves about the puzzles holds in the game: each solution record,
+    // dropped where its hint stands, fits and is laid, and the last one completes the board.
+    canvas->setMode(geometry::kEnigma);
+    for (int n = 1; n < canvas->getLevelLimit(geometry::kEnigma); ++n) {
+        SCOPED_TRACE("puzzle " + std::to_string(n));
+        canvas->startLevel(n);
+        canvas->setScore(0);
+        const std::vector<geometry::PuzzleRecord> records = canvas->getSolutions();
+        ASSERT_FALSE(records.empty());
+        int points = 0;
+        for (const geometry::PuzzleRecord& r : records) {
+            ASSERT_FALSE(canvas->boardComplete());
+            Ref<FishkaSprite> s = adopt(new FishkaSprite());
+            s->setFrames(canvas->loadImage(canvas->stoneImageName(r.shownType)), 1, 1);
+            s->moveToExact(r.x, r.y);
+            s->trayType = r.trayType;
+            Ref<StoneEntry> e = adopt(new StoneEntry(kNormal, r.shownType, s.get()));
+            ASSERT_TRUE(canvas->fitsAt(e.get())) << "type " << r.shownType << " at " << r.x << "," << r.y;
+            canvas->placeStone(e.get());
+            EXPECT_TRUE(s->laid);
+            points += Board::pointsFor(int(canvas->getBoard().tables().stone(r.shownType)->cells.size()));
+        }
+        EXPECT_TRUE(canvas->boardComplete());
+        EXPECT_EQ(canvas->getScore(), points);
+    }
+}
+
 TEST_F(CanvasBoard, LandThreeBagsFollowTheLevel) {
     canvas->setMode(geometry::kTraditional);
     canvas->loadLandTables(3);
