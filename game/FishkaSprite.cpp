@@ -39,10 +39,14 @@ void FishkaSprite::paint(Graphics* g) {
     if (!g || !image || !isShown()) return;
     // The window test: a sprite outside the screen costs nothing.
     if (y <= -125 || y >= 600 || x < -50 || x > 800) return;
-    const int saved = frame;
-    frame = 0;  // a stone shows its whole picture, whatever frame the sheet was set to
-    AnimateSprite::paint(g);
-    frame = saved;
+    // Frame 0 of the sheet, within the frame's area and the clip.
+    {
+        Ref<Graphics> d = adopt(g->create());
+        d->clipRect(x, y, width, height);
+        if (clip) d->clipRect(clip->x, clip->y, clip->width, clip->height);
+        drawBlended(d.get(), image.get(), x, y);
+        d->dispose();
+    }
     if (overlay1 && overlay1->getImage()) {
         const int ox = x + width / 2 - overlay1->getWidth() / 2;
         const int oy = y + height / 2 - overlay1->getHeight() / 2;

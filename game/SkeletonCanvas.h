@@ -100,8 +100,10 @@ public:
     bool layHeldStone(int clickY);
     // Strategery: the queue's glide targets from x 160 on, skipping the held stone.
     void layoutQueue();
-    // The level music "+music" + ((level mod 3) + 1), looped.
+    // The level music "+music" + ((level mod 3) + 1), looped at the "VOLUMEMUSIC" volume
+    // (while sound is on).  The clip stays until the next level's music replaces it.
     virtual void startLevelMusic();
+    AudioClip* getLevelMusic() const;  // lent, or null
 
     // Takes the seven Enigma covers out of the drawing list.
     void removeCovers();

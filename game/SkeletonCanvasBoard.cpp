@@ -43,22 +43,20 @@ void SkeletonCanvas::onDataLoaded(DataLoader* loader) {
 void SkeletonCanvas::onBoardDataLoaded(DataLoader*) {
     ObjectLock hold(this);
     // Bonus overlays and tool images leave the drawing list; only their pictures are used.
-    auto take = [&](const char* name) -> SpriteBase* {
-        SpriteBase* s = findSprite(name);
-        if (!s) return nullptr;
-        Ref<SpriteBase> keep(s);
-        removeSprite(s);
+    auto take = [&](const char* name) -> Ref<SpriteBase> {
+        Ref<SpriteBase> s(findSprite(name));
+        takeOut(s.get());
         return s;
     };
     auto asAnimate = [](SpriteBase* s) -> AnimateSprite* {
         return s && s->instanceOf("AnimateSprite") ? static_cast<AnimateSprite*>(s) : nullptr;
     };
     auto asSprite = [](SpriteBase* s) -> Sprite* { return s && s->instanceOf("Sprite") ? static_cast<Sprite*>(s) : nullptr; };
-    jewelOverlay = Ref<AnimateSprite>(asAnimate(take("BonusJewel")));
-    rewindOverlay = Ref<AnimateSprite>(asAnimate(take("BonusRewind")));
-    sparkleSprite = Ref<AnimateSprite>(asAnimate(take("BonusSparkle")));
-    hammerSprite = Ref<Sprite>(asSprite(take("Hammer")));
-    wandSprite = Ref<Sprite>(asSprite(take("Wand")));
+    jewelOverlay = Ref<AnimateSprite>(asAnimate(take("BonusJewel").get()));
+    rewindOverlay = Ref<AnimateSprite>(asAnimate(take("BonusRewind").get()));
+    sparkleSprite = Ref<AnimateSprite>(asAnimate(take("BonusSparkle").get()));
+    hammerSprite = Ref<Sprite>(asSprite(take("Hammer").get()));
+    wandSprite = Ref<Sprite>(asSprite(take("Wand").get()));
 
     // The per-type tray backgrounds and counts, hidden, at the layer of "Discard".
     Ref<Image> back = adopt(new Image(String("+iPieceBack")));
@@ -490,8 +488,12 @@ void SkeletonCanvas::startLevel(int n) {
 void SkeletonCanvas::startLevelMusic() {
     if (levelMusic) levelMusic->stop();
     levelMusic = adopt(new AudioClip());
-    if (levelMusic->load(str("+music" + std::to_string(level % 3 + 1)), AudioClip::kStream)) levelMusic->loop();
+    if (!levelMusic->load(str("+music" + std::to_string(level % 3 + 1)), AudioClip::kStream)) return;
+    if (User* u = getSettings()) levelMusic->setVolume(u->readInt(String("VOLUMEMUSIC"), 128));
+    loopClip(levelMusic.get());
 }
+
+AudioClip* SkeletonCanvas::getLevelMusic() const { return levelMusic.get(); }
 
 // ---- rules ----
 
