@@ -16,6 +16,7 @@
 #include "resources/ResourceFile.h"
 #include "resources/User.h"
 #include "shell/ProgramHooks.h"
+#include "sprites/NumberSprite.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace {
@@ -33,7 +34,20 @@ public:
     bool levelWasRotated() const { return rotatedThisLevel; }
     int getMisplacements() const { return misplacements; }
     int getScrollDebt() const { return scrollDebt; }
+    int getStars(int m) const { return stars[m]; }
+    void setLevelLimit(int m, int n) { levelLimit[m] = n; }
+    int getTimeCounter() const { return timeCounter; }
 };
+
+// A one-cell stone of the given slot's shape (the land's type f - 1), standing on the slot.
+Ref<StoneEntry> stoneOn(SkeletonCanvas* c, FishkaSprite* slot) {
+    const int type = c->getBoard().fishTypeOfSlot(slot->slotIndex) - 1;
+    Ref<FishkaSprite> s = adopt(new FishkaSprite());
+    s->setFrames(c->loadImage(c->stoneImageName(type)), 1, 1);
+    s->moveToExact(slot->getPosX(), slot->getPosY());
+    s->trayType = type;
+    return adopt(new StoneEntry(kNormal, type, s.get()));
+}
 
 std::vector<uint8_t> item(const std::string& name) {
     Ref<ResourceItem> it = adopt(findItem(String(name.c_str())));
@@ -363,6 +377,105 @@ TEST_F(CanvasBoard, LayingAndTakingBackThroughTheCanvas) {
     EXPECT_FALSE(canvas->layHeldStone(560));
     EXPECT_EQ(canvas->getMisplacements(), before + 1);
     canvas->setHeldStone(nullptr);
+}
+
+TEST_F(CanvasBoard, LayingOnABonusCollectsIt) {
+    struct Case {
+        bool jewel;
+        int score;
+        int debt;
+        int slotRed;  // the other slot sprites flash on a rewind
+    } cases[] = {{true, 5 + 250, 0, 128}, {false, 5, -50, 250}};
+    for (const Case& c : cases) {
+        canvas->setMode(geometry::kStrategery);
+        canvas->startLevel(1);
+        canvas->setScore(0);
+        const int stars = canvas->getStars(geometry::kStrategery);
+        std::vector<Ref<FishkaSprite>>& slots = canvas->getBoard().slotSprites();
+        ASSERT_GE(slots.size(), 2u);
+        FishkaSprite* slot = slots[0].get();
+        slot->attachOverlay(c.jewel ? canvas->getJewelOverlay() : canvas->getRewindOverlay());
+        Ref<StoneEntry> e = stoneOn(canvas, slot);
+        ASSERT_TRUE(canvas->fitsAt(e.get()));
+        canvas->placeStone(e.get());
+        EXPECT_EQ(canvas->getScore(), c.score) << c.jewel;
+        EXPECT_EQ(canvas->getScrollDebt(), c.debt);
+        EXPECT_EQ(canvas->getStars(geometry::kStrategery), stars + 1);
+        EXPECT_EQ(slot->getOverlay(), nullptr);  // collected once
+        EXPECT_EQ(slots[1]->getRed(), c.slotRed);
+    }
+}
+
+TEST_F(CanvasBoard, AHammerTakingAStoneBackIsUsedUp) {
+    canvas->setMode(geometry::kTraditional);
+    canvas->startLevel(4);
+    FishkaSprite* slot = canvas->getBoard().slotSprites()[0].get();
+    Ref<StoneEntry> e = stoneOn(canvas, slot);
+    ASSERT_TRUE(canvas->fitsAt(e.get()));
+    canvas->placeStone(e.get());
+    canvas->getPlacedStones().push_back(e);
+    // The hammer is held: first in the queue.
+    std::vector<Ref<StoneEntry>>& q = canvas->getStoneQueue();
+    ASSERT_EQ(q.size(), 1u);
+    Ref<StoneEntry> hammer = q[0];
+    hammer->kind = kHammer;
+    canvas->setHeldStone(hammer.get());
+    canvas->removeStone(e.get());
+    EXPECT_EQ(canvas->getHeldStone(), nullptr);
+    EXPECT_FALSE(hammer->sprite->isVisible());
+    ASSERT_EQ(q.size(), 1u);  // the hammer left, a new stone came
+    EXPECT_NE(q[0].get(), hammer.get());
+    EXPECT_TRUE(canvas->getPlacedStones().empty());
+    EXPECT_EQ(canvas->getBoard().slots()[size_t(slot->slotIndex)].occupant, -1);
+    // In Enigma a held stone stays where it is.
+    canvas->setMode(geometry::kEnigma);
+    canvas->startLevel(1);
+    FishkaSprite* pslot = canvas->getBoard().slotSprites()[0].get();
+    Ref<StoneEntry> p = stoneOn(canvas, pslot);
+    ASSERT_TRUE(canvas->fitsAt(p.get()));
+    canvas->placeStone(p.get());
+    Ref<StoneEntry> held = canvas->getTray()[0];
+    canvas->setHeldStone(held.get());
+    canvas->removeStone(p.get());
+    EXPECT_EQ(canvas->getHeldStone(), held.get());
+    canvas->setHeldStone(nullptr);
+}
+
+TEST_F(CanvasBoard, TheShownScoreRunsUpOnTheScoreSprite) {
+    canvas->setMode(geometry::kTraditional);
+    canvas->startLevel(1);
+    SpriteBase* sprite = canvas->findSprite("Score");
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_TRUE(sprite->instanceOf("NumberSprite"));
+    auto* number = static_cast<NumberSprite*>(sprite);
+    sprite->setVisible(false);
+    canvas->setScore(100);
+    std::vector<int> shown;
+    for (int i = 0; i < 12; ++i) {
+        canvas->animateScore();
+        shown.push_back(number->getValue());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 3, 6, 10, 15, 22, 31, 42, 56, 73, 94, 100}));
+    EXPECT_TRUE(sprite->isVisible());
+    // Enigma's clock: once every 40 ticks.
+    canvas->setMode(geometry::kEnigma);
+    canvas->startLevel(1);
+    for (int i = 0; i < 80; ++i) {
+        canvas->animateScore();
+        canvas->tick();
+    }
+    EXPECT_EQ(canvas->getTimeCounter(), 2);
+}
+
+TEST_F(CanvasBoard, AMissingLevelItemGivesAnEmptyBoard) {
+    canvas->setMode(geometry::kTraditional);
+    canvas->setLevelLimit(geometry::kTraditional, 40);
+    canvas->startLevel(35);  // no "traditionalLevel35" in the archive
+    EXPECT_EQ(canvas->getLevel(), 35);
+    EXPECT_TRUE(canvas->getBoard().slots().empty());
+    EXPECT_TRUE(canvas->boardComplete());
+    EXPECT_EQ(canvas->getLand(), 1);
+    canvas->setLevelLimit(geometry::kTraditional, int(canvas->getData()[4]));
 }
 
 TEST_F(CanvasBoard, RotatingRunsThroughTheCycleAndBack) {
