@@ -180,27 +180,26 @@ void FishkaSprite::setBlend(int alpha, int r, int gr, int b) {
     AnimateSprite::setBlend(alpha, r, gr, b);
 }
 
-void FishkaSprite::moveTo(int nx, int ny) {
-    AnimateSprite::moveTo(nx, ny);
-    posX = lastX = nx;
-    posY = lastY = ny;
-}
+void FishkaSprite::moveTo(int nx, int ny) { moveToExact(nx, ny); }
 
 void FishkaSprite::setLocation(int nx, int ny) {
-    AnimateSprite::setLocation(nx, ny);
-    posX = lastX = nx;
-    posY = lastY = ny;
+    posX = lastX = clampPosition(nx);
+    posY = lastY = clampPosition(ny);
+    AnimateSprite::setLocation(int(posX), int(posY));
 }
 
 void FishkaSprite::moveBy(int dx, int dy) {
-    AnimateSprite::moveBy(dx, dy);
-    posX += dx;
-    posY += dy;
+    const double nx = clampPosition(posX + dx), ny = clampPosition(posY + dy);
+    AnimateSprite::moveBy(int(nx) - x, int(ny) - y);
+    posX = nx;
+    posY = ny;
     lastX = posX;
     lastY = posY;
 }
 
 void FishkaSprite::moveToExact(double nx, double ny) {
+    nx = clampPosition(nx);
+    ny = clampPosition(ny);
     AnimateSprite::moveTo(int(nx), int(ny));
     posX = lastX = nx;
     posY = lastY = ny;

@@ -201,6 +201,7 @@ protected:
     Ref<AudioClip> levelMusic;
 
     // Canvas parameters ("<data>" 0..12).
+    static constexpr int kMaxSnapDistance = 1000;
     int queueBaseline = 540;
     int boardOriginX = 0, boardOriginY = 0;
     int levelLimit[4] = {31, 37, 31, 31};  // by mode: Traditional, Enigma, Revealer, Strategery

@@ -1,5 +1,6 @@
 // The game canvas's board, stones and rules: loading the land tables and level items, building
 // the board and its sprites, dealing, laying, taking back and rotating stones, and the score.
+#include <algorithm>  // clamp
 #include <string>     // names
 
 #include "audio/AudioClip.h"            // level music
@@ -78,19 +79,24 @@ void SkeletonCanvas::onBoardDataLoaded(DataLoader*) {
     // The canvas parameters.
     const IntArray& p = getData();
     auto param = [&](int i, int def) { return i < p.size() ? p[i] : def; };
-    queueBaseline = param(0, queueBaseline);
-    boardOriginX = param(1, boardOriginX);
-    boardOriginY = param(2, boardOriginY);
-    levelLimit[geometry::kRevealer] = param(3, levelLimit[geometry::kRevealer]);
-    levelLimit[geometry::kTraditional] = param(4, levelLimit[geometry::kTraditional]);
-    levelLimit[geometry::kEnigma] = param(5, levelLimit[geometry::kEnigma]);
-    levelLimit[geometry::kStrategery] = param(6, levelLimit[geometry::kStrategery]);
-    leftLimitX = param(7, leftLimitX);
-    snapDistance = param(8, snapDistance);
-    trayY = param(9, trayY);
-    rightEdgeX = param(10, rightEdgeX);
+    // Coordinates are kept where sums of them cannot overflow, level limits within the level
+    // offset table (levels 1..40), and the snap distance short enough that the placement test
+    // stays a local search.
+    auto coord = [&](int i, int def) { return Board::clampCoordinate(param(i, def)); };
+    auto limit = [&](int i, int def) { return std::clamp(param(i, def), 1, 41); };
+    queueBaseline = coord(0, queueBaseline);
+    boardOriginX = coord(1, boardOriginX);
+    boardOriginY = coord(2, boardOriginY);
+    levelLimit[geometry::kRevealer] = limit(3, levelLimit[geometry::kRevealer]);
+    levelLimit[geometry::kTraditional] = limit(4, levelLimit[geometry::kTraditional]);
+    levelLimit[geometry::kEnigma] = limit(5, levelLimit[geometry::kEnigma]);
+    levelLimit[geometry::kStrategery] = limit(6, levelLimit[geometry::kStrategery]);
+    leftLimitX = coord(7, leftLimitX);
+    snapDistance = std::clamp(param(8, snapDistance), 0, kMaxSnapDistance);
+    trayY = coord(9, trayY);
+    rightEdgeX = coord(10, rightEdgeX);
     wandReach = param(11, wandReach);
-    queueGap = param(12, queueGap);
+    queueGap = coord(12, queueGap);
 
     // The level offsets.
     std::vector<uint8_t> bytes;
@@ -295,8 +301,8 @@ void SkeletonCanvas::readFormationLevel() {
     std::vector<geometry::FormationSlot> list =
         geometry::readFormation(bytes.data(), bytes.size(), geometry::formationGroupLimit(mode));
     board.reset(Board::kFormationCapacity);
-    const int offX = getLevelOffsetX(mode, level) + boardOriginX;
-    const int offY = getLevelOffsetY(mode, level) + boardOriginY;
+    const int offX = Board::clampCoordinate((long long)getLevelOffsetX(mode, level) + boardOriginX);
+    const int offY = Board::clampCoordinate((long long)getLevelOffsetY(mode, level) + boardOriginY);
     for (FishkaSprite* s : board.buildFormation(mode, list, offX, offY, imageSource())) insertAboveNumbers(s);
 }
 
@@ -316,7 +322,7 @@ void SkeletonCanvas::readPuzzleLevel() {
         if (c.word.empty()) continue;
         Ref<Sprite> s = adopt(new Sprite());
         s->setImage(loadImage(str(c.word)));
-        s->moveTo(boardOriginX + c.x, boardOriginY + c.y);
+        s->moveTo(Board::clampCoordinate((long long)boardOriginX + c.x), Board::clampCoordinate((long long)boardOriginY + c.y));
         s->setBlend(128, 128, 128, 128);
         s->setVisible(true);
         const int base = layerAt("BonusLeft");
@@ -325,8 +331,10 @@ void SkeletonCanvas::readPuzzleLevel() {
     }
     // The slots.
     board.reset(Board::kEnigmaCapacity);
-    const int offX = getLevelOffsetX(geometry::kEnigma, level) + puzzleOffsetX + boardOriginX;
-    const int offY = getLevelOffsetY(geometry::kEnigma, level) + puzzleOffsetY + boardOriginY;
+    const int offX =
+        Board::clampCoordinate((long long)getLevelOffsetX(geometry::kEnigma, level) + puzzleOffsetX + boardOriginX);
+    const int offY =
+        Board::clampCoordinate((long long)getLevelOffsetY(geometry::kEnigma, level) + puzzleOffsetY + boardOriginY);
     for (FishkaSprite* s : board.buildPuzzle(p.fishes, offX, offY, imageSource())) insertAboveNumbers(s);
     // The solution records and the tray: one entry per distinct tray type.  Records naming
     // types the land does not hold are left out (they could never be laid).
@@ -334,8 +342,8 @@ void SkeletonCanvas::readPuzzleLevel() {
     for (const geometry::PuzzleRecord& r : p.records) {
         if (!t.stone(r.trayType) || !t.stone(r.shownType)) continue;
         geometry::PuzzleRecord placed = r;
-        placed.x = getLevelOffsetX(geometry::kEnigma, level) + boardOriginX + r.x - 5.0;
-        placed.y = getLevelOffsetY(geometry::kEnigma, level) + boardOriginY + r.y - 5.0;
+        placed.x = FishkaSprite::clampPosition(double(getLevelOffsetX(geometry::kEnigma, level)) + boardOriginX + r.x - 5.0);
+        placed.y = FishkaSprite::clampPosition(double(getLevelOffsetY(geometry::kEnigma, level)) + boardOriginY + r.y - 5.0);
         solutions.push_back(placed);
         board.setTrayCount(r.trayType, board.trayCount(r.trayType) + 1);
         board.setStillToLay(r.trayType, board.stillToLay(r.trayType) + 1);

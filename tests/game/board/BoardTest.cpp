@@ -3,6 +3,7 @@
 // back, indices out of range, and building a board from a formation.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -287,6 +288,17 @@ TEST(Board, TheRuleSeesTheSlotsAsTheyStandNow) {
     EXPECT_FALSE(t.board.fitsAt(*again, 10));  // the slot is taken now
     t.board.removeStone(*e);
     EXPECT_TRUE(t.board.fitsAt(*again, 10));
+}
+
+TEST(Board, OffsetsFromDataCannotOverflow) {
+    TestBoard t({{1, 100, 100}});
+    int x = 0, y = 0;
+    ASSERT_TRUE(t.board.slotPosition(0, INT_MAX, INT_MIN, x, y));
+    EXPECT_EQ(x, 1000000);
+    EXPECT_EQ(y, -1000000 + 0);
+    EXPECT_EQ(Board::clampCoordinate(-5), -5);
+    EXPECT_FALSE(t.board.slotPosition(1, 0, 0, x, y));   // no such cell
+    EXPECT_FALSE(t.board.slotPosition(-1, 0, 0, x, y));
 }
 
 TEST(Board, EmptyBoardIsComplete) {
