@@ -478,6 +478,28 @@ TEST_F(CanvasBoard, AMissingLevelItemGivesAnEmptyBoard) {
     canvas->setLevelLimit(geometry::kTraditional, int(canvas->getData()[4]));
 }
 
+TEST_F(CanvasBoard, ImagesAreCachedAndRevealerLoadsTheFragVariant) {
+    struct Case {
+        int mode;
+        const char* stem;
+        const char* item;
+    } cases[] = {
+        {geometry::kRevealer, "cellFrag3", "+cellFrag3b"},
+        {geometry::kRevealer, "iAction4", "+iAction4"},
+        {geometry::kTraditional, "cellFrag3", "+cellFrag3"},
+    };
+    for (const Case& c : cases) {
+        canvas->setMode(c.mode);
+        canvas->clearBoard();
+        Image* a = canvas->loadImage(String(c.stem));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(std::string(a->nameRef().c_str()), c.item);
+        EXPECT_EQ(canvas->loadImage(String(c.stem)), a);  // cached
+    }
+    // An image that is in the archive loads.
+    EXPECT_TRUE(canvas->loadImage(String("iAction4"))->isLoaded());
+}
+
 TEST_F(CanvasBoard, ClearingTheBoardTakesItsSpritesAway) {
     canvas->setMode(geometry::kEnigma);
     canvas->startLevel(2);
