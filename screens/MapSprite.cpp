@@ -177,9 +177,10 @@ void MapSprite::startAdvance(int completedLevel) {
     if (n > 0) ringOn(n);
     countdown = 90;
     targetIndex = n;
+    // Disabled first: a disabled button with a frame of its own shows itself again.
     if (backButton) {
-        backButton->setVisible(false);
         backButton->setState(ButtonSprite::DISABLED);
+        backButton->setVisible(false);
     }
     if (startButton) {
         startButton->setState(ButtonSprite::DISABLED);
