@@ -122,6 +122,19 @@ void GameRecords::markModeComplete(int mode) {
 
 bool GameRecords::isModeComplete(int mode) const { return user && user->readInt(path(mode, "COMPLETE"), 0) == 1; }
 
+namespace {
+
+int volumeSetting(User* user, const char* name, int def) {
+    const int v = user ? user->readInt(String(name), def) : def;
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+}  // namespace
+
+int GameRecords::musicVolume(User* user) { return volumeSetting(user, "VOLUMEMUSIC", 128); }
+int GameRecords::effectsVolume(User* user) { return volumeSetting(user, "VOLUMEFX", 255); }
+bool GameRecords::showLink(User* user) { return (user ? user->readInt(String("SHOWLINK"), 1) : 1) == 1; }
+
 // ---- saved boards ---------------------------------------------------------------------------
 
 std::vector<uint8_t> encodeFormation(const std::vector<FormationRecord>& stones) {

@@ -77,6 +77,13 @@ public:
     void markModeComplete(int mode);
     bool isModeComplete(int mode) const;
 
+    // Settings the canvas reads when it loads its resources and enters the main menu (the
+    // options dialog writes the volumes): "VOLUMEMUSIC" (128) and "VOLUMEFX" (255), kept
+    // within 0...255, and whether "SHOWLINK" (1) asks for the "MoreGames" button.
+    static int musicVolume(User* user);
+    static int effectsVolume(User* user);
+    static bool showLink(User* user);
+
 private:
     // Writes value under name when `better` holds against the stored one (default def), and
     // the level beside it.

@@ -221,6 +221,35 @@ TEST_F(Records, CarriedScoreOfALevelStart) {
     }
 }
 
+// The settings read at start-up and in the main menu, with their defaults.
+TEST_F(Records, SettingsWithTheirDefaults) {
+    struct Case {
+        const char* name;
+        int stored;  // INT_MIN: none
+        int music, effects;
+        bool link;
+    } cases[] = {
+        {"none", kAbsent, 128, 255, true},
+        {"VOLUMEMUSIC", 40, 40, 255, true},
+        {"VOLUMEFX", 0, 128, 0, true},
+        {"VOLUMEMUSIC", 999, 255, 255, true},
+        {"VOLUMEFX", -3, 128, 0, true},
+        {"SHOWLINK", 0, 128, 255, false},
+        {"SHOWLINK", 1, 128, 255, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.stored);
+        for (const char* n : {"VOLUMEMUSIC", "VOLUMEFX", "SHOWLINK"}) user->deleteValue(String(n));
+        if (c.stored != kAbsent) user->writeInt(String(c.name), c.stored);
+        Ref<User> later = reopened();
+        EXPECT_EQ(GameRecords::musicVolume(later.get()), c.music);
+        EXPECT_EQ(GameRecords::effectsVolume(later.get()), c.effects);
+        EXPECT_EQ(GameRecords::showLink(later.get()), c.link);
+    }
+    EXPECT_EQ(GameRecords::musicVolume(nullptr), 128);
+    EXPECT_EQ(GameRecords::effectsVolume(nullptr), 255);
+}
+
 // Saved boards keep whole values; damaged bytes load nothing.
 TEST(Formation, EncodedBoardsRoundTripAndDamageIsRefused) {
     const std::vector<FormationRecord> board = {
