@@ -1,6 +1,7 @@
 // The exit, game-over, instructions and options dialogs.
 #include "ScreenFixture.h"
 
+#include <tuple>
 #include <vector>
 
 #include "screens/OptionsSprite.h"
@@ -211,6 +212,15 @@ TEST_F(Options, DraggingClampsAtBothEndsAndOnlyCloseStores) {
     Sprite* fxKnob = dlg->getEffectsKnob();
     Sprite* muKnob = dlg->getMusicKnob();
     const int fxY = fxKnob->getY(), muY = muKnob->getY();
+    // The hand over a knob and the close button, not over the bare panel.
+    for (auto [what, x, y, hand] :
+         {std::tuple<const char*, int, int, bool>{"effects knob", fxKnob->getX() + 3, fxY + 3, true},
+          {"music knob", muKnob->getX() + 3, muY + 3, true},
+          {"close", dlg->findChild("bclose")->getX() + 5, dlg->findChild("bclose")->getY() + 5, true},
+          {"panel", dlg->findChild("panel")->getX() + 5, dlg->findChild("panel")->getY() + 5, false}}) {
+        SpriteEvent hover(SpriteEvent::MOUSE_MOVE, x, y);
+        EXPECT_EQ(dlg->mouseMove(&hover), hand) << what;
+    }
     // The effects knob, held by its middle: the effects volume follows at once.
     SpriteEvent down = at(fxKnob, 0, SpriteEvent::MOUSE_DOWN);
     EXPECT_EQ(dlg->hitButton(&down), 1);
