@@ -49,7 +49,7 @@ String HighScoreSprite::clockText(int ticks) {
 void HighScoreSprite::attachNames(DataLoader* loader) {
     DialogSprite::attachNames(loader);
     Sprite* t = findChild("Text");
-    if (t && t->instanceOf("NewFontSprite")) {
+    if (t && t->instanceOf("NewFontSprite") && !lines[0]) {  // made once
         auto* model = static_cast<NewFontSprite*>(t);
         const int h = model->getHeight() * 6 / 5 + 2;
         for (int i = 0; i < kLines; ++i) {
