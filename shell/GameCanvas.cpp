@@ -493,7 +493,7 @@ void GameCanvas::loadTextData(const String& directory) {
                     for (size_t k = 0; k < got.size(); ++k) data[int(k)] = got[k];
                     throw new Exception("Bad data file: a number is missing");
                 }
-                got.push_back(int32_t(t.nval));
+                got.push_back(saturateToInt(t.nval));  // defined for any number written
             }
             data.setSize(int(got.size()));
             for (size_t k = 0; k < got.size(); ++k) data[int(k)] = got[k];

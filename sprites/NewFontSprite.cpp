@@ -18,7 +18,7 @@ Image* imageAt(ImageArray& images, int i) {
 bool NewFontSprite::configure(ImageArray& images, IntArray& params) {
     setFont(imageAt(images, 0), imageAt(images, 1));
     if (params.size() >= 3) align = params[2];
-    moveTo(paramAt(params, 0), paramAt(params, 1));
+    moveTo(coordAt(params, 0), coordAt(params, 1));
     return true;
 }
 
