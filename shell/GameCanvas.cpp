@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/AudioClip.h"
+#include "core/DataRange.h"
 #include "core/Exception.h"
 #include "core/InputStream.h"
 #include "core/Ref.h"

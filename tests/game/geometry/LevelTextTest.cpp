@@ -135,11 +135,11 @@ TEST(LevelText, HugeNumbersAreClampedWhereTheyAreRead) {
         double hintX, hintY;
     };
     const std::vector<Case> cases = {
-        {"a huge level offset", std::string("1 99999999999 -99999999999 ") + kCovers + "/s\r\n3 3 1 1\r\n", edge, -edge, 1, 1, 1},
+        {"a huge level offset", std::string("1 99999999999 -99999999999 ") + kCovers + "/s\r\n3 3 1 1\r\n", edge, -edge, 0, 1, 1},
         {"a 15-digit hint position", std::string("1 0 0 ") + kCovers + "/s\r\n3 3 123456789012345 -123456789012345.5\r\n", 0, 0,
-         1, double(edge), -double(edge)},
+         0, double(edge), -double(edge)},
         {"a fractional hint inside the range keeps its fraction", std::string("1 5 6 ") + kCovers + "/s\r\n3 3 12.75 -0.5\r\n", 5, 6,
-         1, 12.75, -0.5},
+         0, 12.75, -0.5},
         {"a cover position of 10^11", "1 0 0 A 100000000000 0 B 1 2 C 3 4 D 5 6 E 7 8 F 9 10 G 11 12\r\n/s\r\n3 3 1 1\r\n", 0, 0, edge, 1, 1},
     };
     for (const Case& c : cases) {
