@@ -24,7 +24,6 @@ case "$mode" in
     # Any finding stops the run, undefined behaviour and leaks included.
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
-    export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
     # The game's own archive items are seeds, and its pictures the sprites' images (the
     # normal build writes the archive).
     archive=build/tesselarui.bin

@@ -6,7 +6,8 @@
 Each fuzz target gets the items that its reader meets in the game, in OUTDIR/<target>/:
 land tables and level items, section texts ("datfile" and the dialog lists), the bitmap
 fonts' glyph tables, text items, sounds (Ogg, WAVE, MPEG, S3M) and a few pictures. Items
-larger than MAX_SIZE are left out (the fuzzers work on small inputs)."""
+larger than MAX_SIZE are left out (the fuzzers work on small inputs), except the smallest
+music module."""
 import os
 import re
 import struct
@@ -65,6 +66,13 @@ def main():
     texts = [n for n, b in small.items() if b"<sprites>" in b]
     pictures = sorted((n for n, b in small.items() if is_picture(b)), key=lambda n: len(small[n]))[:16]
     sounds = sorted((n for n, b in small.items() if is_sound(b)), key=lambda n: len(small[n]))[:24]
+    # The music is larger: the smallest module joins the sound seeds all the same.
+    modules = sorted((n for n, b in items.items() if b[44:48] == b"SCRM" and len(b) <= 4 * MAX_SIZE),
+                     key=lambda n: len(items[n]))[:1]
+    for n in modules:
+        small[n] = items[n]
+        if n not in sounds:
+            sounds.append(n)
     plan = {
         "fuzz_levels": [n for n in small if LEVEL_NAME.match(n)],
         "fuzz_section": texts,
