@@ -494,7 +494,7 @@ void GameCanvas::loadTextData(const String& directory) {
                     for (size_t k = 0; k < got.size(); ++k) data[int(k)] = got[k];
                     throw new Exception("Bad data file: a number is missing");
                 }
-                got.push_back(int32_t(t.nval));  // INJECTED: the unchecked conversion, to show the fuzz step failing
+                got.push_back(saturateToInt(t.nval));  // defined for any number written
             }
             data.setSize(int(got.size()));
             for (size_t k = 0; k < got.size(); ++k) data[int(k)] = got[k];
