@@ -3,7 +3,8 @@
 #   scripts/test.sh            the whole suite in build/
 #   scripts/test.sh asan       the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/test.sh tsan       the threaded tests under ThreadSanitizer
-#   scripts/test.sh fuzz       every libFuzzer target for FUZZ_SECONDS seconds (default 30)
+#   scripts/test.sh fuzz       every libFuzzer target for FUZZ_SECONDS seconds (default 30),
+#                              seeded with the items of the archive in build/ when it is there
 set -e
 cd "$(dirname "$0")/.."
 mode=${1:-normal}

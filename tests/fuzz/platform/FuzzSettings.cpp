@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -14,6 +16,15 @@ namespace {
 
 std::string folder;
 void removeFolder() { std::system(("rm -rf '" + folder + "'").c_str()); }
+
+// Removes the files of the last run (the database, its journal and the files moved aside).
+void emptyFolder() {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') unlink((folder + "/" + e->d_name).c_str());
+    closedir(d);
+}
 
 // The names the game's own files hold, and a few more of each kind.
 const char* const kNames[] = {"", "Sound", "Music", "Name", "Level", "Score", "Data", "Int", "Text", "Bin", "a"};
@@ -36,15 +47,18 @@ void walk(platform::SettingsStore& store, const std::string& key, int depth, int
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // In memory when the system offers it: the store syncs every write to disk.
     const char* tmp = std::getenv("TMPDIR");
-    folder = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/fuzz_settings." + std::to_string(getpid());
+    std::string base = tmp && tmp[0] ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    folder = base + "/fuzz_settings." + std::to_string(getpid());
+    mkdir(folder.c_str(), 0700);
     std::atexit(removeFolder);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
+    emptyFolder();
     const std::string path = folder + "/Game.db";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
