@@ -24,8 +24,9 @@
 
 namespace {
 
-// Images as the game makes them, decoded once per name: every later use gets a copy, so one
-// input cannot change what the next one sees.
+// Images as the game makes them, decoded once per name and then shared, as the loader shares
+// an image among the sprites that name it (copying the full-screen pictures for every input
+// would take most of the time).
 class CachedImages : public ImageHooks {
 public:
     Object* createImage(const String& name) override {
@@ -37,7 +38,8 @@ public:
             if (cache.size() > 4096) cache.clear();
             it = cache.emplace(key, img).first;
         }
-        return it->second->isLoaded() ? it->second->copy() : new Image(name.indexOf('|') >= 0 ? String("") : name);
+        it->second->addRef();
+        return it->second.get();
     }
     Object* createImageFromBytes(const uint8_t* data, int size) override { return new Image(data, size); }
     bool isLoaded(Object* image) override { return static_cast<Image*>(image)->isLoaded(); }
