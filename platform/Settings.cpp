@@ -143,7 +143,9 @@ struct SettingsStore::Db {
         if (sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail(sqlite3_errcode(handle));
         if ((rc = sqlite3_exec(handle, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-        rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &s, nullptr);
+        // The full check: an index that disagrees with its table passes the quick one, and
+        // every write through that index would then fail for the whole run.
+        rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &s, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         rc = sqlite3_step(s);
         bool healthy = rc == SQLITE_ROW &&

@@ -5,7 +5,8 @@
 // Every table is an array of fixed-size little-endian records; a trailing partial record is
 // dropped. Nothing read from the bytes is trusted: indices are bounded by the table sizes when
 // they are used, and a stone record whose component count lies outside 1..12 has no cells (it
-// can never be laid).
+// can never be laid). A stone cell's offset is clamped to the coordinate range of
+// core/DataRange.h (±2^20) as it is read.
 //
 // Identity strings: a stone type is known by its name followed by the land number in decimal
 // ("L3x" in land 2 is "L3x2"); the same string names its image. The rotation field of a record
@@ -65,7 +66,7 @@ struct LandFishType {
 };
 
 // One cell of a stone: its fish type (1-based) and the offset of the cell's top-left from the
-// stone's top-left.
+// stone's top-left (within ±kCoordinateLimit).
 struct StoneCell {
     int fishType = 0;
     int dx = 0;

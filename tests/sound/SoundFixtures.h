@@ -147,8 +147,9 @@ inline std::vector<float> sine(int frames, int channels, int rate, double hz, do
     return v;
 }
 
-// Encodes interleaved float samples as Ogg Vorbis with libvorbisenc.
-inline Bytes ogg(int channels, int rate, const std::vector<float>& samples) {
+// Encodes interleaved float samples as Ogg Vorbis with libvorbisenc, as the logical stream
+// `serial` (links of a chained stream differ in it).
+inline Bytes ogg(int channels, int rate, const std::vector<float>& samples, int serial = 1234) {
     Bytes out;
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -163,7 +164,7 @@ inline Bytes ogg(int channels, int rate, const std::vector<float>& samples) {
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
+    ogg_stream_init(&os, serial);
     ogg_packet h, hc, hcode;
     vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
     ogg_stream_packetin(&os, &h);
