@@ -122,8 +122,8 @@ bool LandTables::cellPosition(int fish, int& x, int& y) const {
 bool LandTables::slotPosition(int fish, int offX, int offY, int& x, int& y) const {
     int px = 0, py = 0;
     if (!cellPosition(fish, px, py)) return false;
-    x = clampCoordinate((long long)offX + px);
-    y = clampCoordinate((long long)offY + py);
+    x = clampCoordinate(int64_t(offX) + px);
+    y = clampCoordinate(int64_t(offY) + py);
     return true;
 }
 

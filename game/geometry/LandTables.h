@@ -16,6 +16,8 @@
 #include <string>   // names
 #include <vector>   // tables
 
+#include "core/DataRange.h"  // kCoordinateLimit, clampCoordinate
+
 namespace geometry {
 
 // Record sizes and offsets of the land tables.
@@ -32,12 +34,6 @@ constexpr int kStoneComponentSize = 36;
 constexpr int kMaxStoneCells = 12;
 constexpr int kFishTypeNameOffset = 8;        // uint8 length + chars
 constexpr int kMaxStoneTypes = 100;           // per-type counts in the game are this long
-constexpr int kCoordinateLimit = 1000000;     // screen coordinates derived from data stay within +-this
-
-// A coordinate sum from data, kept within +-kCoordinateLimit (so further sums cannot overflow).
-inline int clampCoordinate(long long v) {
-    return v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : int(v);
-}
 
 // Land numbers and the prefixes of their items.
 constexpr int kLandCount = 3;
