@@ -102,6 +102,8 @@ bool SkeletonCanvas::buttonHit(const char* name, int x, int y) {
 // ---- music ------------------------------------------------------------------------------------
 
 void SkeletonCanvas::playMusic(const String& name) {
+    if (levelMusic) levelMusic->stop();
+    levelMusic.reset();
     if (!music) return;
     music->stop();
     music->load(name, AudioClip::kModule);
@@ -110,14 +112,22 @@ void SkeletonCanvas::playMusic(const String& name) {
     musicPlaying = true;
 }
 
+// The level's music while a level has it, else the menu's player.
+AudioClip* SkeletonCanvas::currentMusic() const { return levelMusic ? levelMusic.get() : music.get(); }
+
 void SkeletonCanvas::pauseMusic() {
-    if (music) music->pause();
+    if (AudioClip* m = currentMusic()) m->pause();
     musicPlaying = false;
 }
 
 void SkeletonCanvas::resumeMusic() {
-    if (music) music->loop();  // a paused clip goes on where it stopped
+    if (AudioClip* m = currentMusic()) m->loop();  // a paused clip goes on where it stopped
     musicPlaying = true;
+}
+
+void SkeletonCanvas::stopMusic() {
+    if (AudioClip* m = currentMusic()) m->stop();
+    musicPlaying = false;
 }
 
 bool SkeletonCanvas::loadResources() {
@@ -145,14 +155,9 @@ void SkeletonCanvas::onDataLoaded(DataLoader* loader) {
     ObjectLock hold(this);
     GameCanvas2::onDataLoaded(loader);
     artPreview = Ref<Sprite>(namedSprite("ArtPreview"));
-    // The tools' pictures and the bonus overlays are templates: out of the drawing list, still
-    // found by name.
-    for (const char* name : {"BonusJewel", "BonusRewind", "BonusSparkle", "Hammer", "Wand"}) {
-        if (SpriteBase* s = findSprite(name)) {
-            ObjectLock list(getDrawingList());
-            getDrawingList()->removeElement(s);
-        }
-    }
+    // The tools' pictures, the bonus overlays, the tray sprites, the canvas parameters and the
+    // level offsets.
+    onBoardDataLoaded(loader);
     for (int i = 0; i < getSounds().size(); ++i)
         if (AudioClip* c = getClip(i)) c->setVolume(effectsVolume);
     User* user = getSettings();
@@ -259,8 +264,7 @@ void SkeletonCanvas::enterScores() {
 }
 
 void SkeletonCanvas::enterLevelComplete() {
-    if (music) music->stop();
-    musicPlaying = false;
+    stopMusic();
     playSound(6);
 }
 

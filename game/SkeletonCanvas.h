@@ -7,16 +7,27 @@
 // game/ that tests drive without a window or threads; the canvas's own code is split by
 // concern: SkeletonCanvas.cpp (screen states, flow and input) and SkeletonCanvasBoard.cpp
 // (board, stones and rules).
-#include "core/Random.h"          // the game's draws
-#include "core/Ref.h"             // owned sprites and clips
-#include "game/flow/AccessCodes.h"  // typed codes of the hidden mode
-#include "shell/GameCanvas2.h"    // base class
+#include <map>     // image cache
+#include <string>  // image stems
+#include <vector>  // stone lists
 
-class AudioClip;
+#include "audio/AudioClip.h"           // level music
+#include "core/Random.h"               // the game's random numbers
+#include "core/Ref.h"                  // counted members
+#include "game/FishkaSprite.h"         // stone and slot sprites
+#include "game/board/Board.h"          // the board and its rules
+#include "game/board/ScoreCounter.h"   // the shown score
+#include "game/board/StoneBag.h"       // the stones still to deal
+#include "game/board/StoneEntry.h"     // stones
+#include "game/flow/AccessCodes.h"     // typed codes of the hidden mode
+#include "game/geometry/LevelText.h"   // level offsets, puzzles
+#include "gfx/Image.h"                 // image cache
+#include "shell/GameCanvas2.h"         // base class
+#include "sprites/NumberSprite.h"      // tray counts
+#include "sprites/Sprite.h"            // covers, tool images
+
 class ButtonSprite;
 class DialogSprite;
-class Sprite;
-class SpriteBase;
 
 // The screen state of the game.
 enum GameState {
@@ -44,6 +55,95 @@ public:
     void onDeactivate() override;
 
     // ---- board, stones and rules (SkeletonCanvasBoard.cpp) ----
+    // The board's part of the set-up after loading: takes "BonusJewel", "BonusRewind",
+    // "BonusSparkle", "Hammer" and "Wand" out of the drawing list (kept as overlays and tool
+    // images), makes the 100 per-type tray backgrounds and counts (hidden, at the layer of
+    // "Discard"), reads the 13 canvas parameters and "+LevelOffsets".
+    virtual void onBoardDataLoaded(DataLoader* loader);
+
+    // Land tables, names and images.
+    // Loads the four tables of land 1..3; a missing item keeps the table it would replace.
+    void loadLandTables(int land);
+    // The first stone type whose name + land number equals text ignoring case, else -1.
+    int stoneTypeByName(const String& text) const;
+    String stoneImageName(int type) const;  // name + land number ("" for an unknown type)
+    String rotationName(int type) const;    // the rotation's name + land number
+    String cellImageName(int fish) const;   // the cell image stem of board cell `fish` + land
+    // "+" + stem through the resource manager, cached by stem until clearBoard; Revealer loads
+    // the "b" variant of stems containing "Frag".  Lent; never null (may be unloaded).
+    Image* loadImage(const String& stem);
+
+    // Level set-up.
+    virtual void startLevel(int n);
+    // Refills and shuffles the bag for the current land and level.
+    void fillBag();
+    // Empties the board and every stone list, removes the board's sprites from the drawing
+    // list, hides and zeroes the per-type tray sprites and counts, empties the image cache.
+    void clearBoard();
+
+    // Rules.
+    // Appends one stone (or a tool) to the queue.
+    void dealStone();
+    // The placement test; on success entry->slot is the anchor slot sprite's index.
+    bool fitsAt(StoneEntry* entry);
+    // Lays the stone after a successful fitsAt: aligns, fills and hides the slots, collects
+    // their bonuses, scores.
+    void placeStone(StoneEntry* entry);
+    // Takes a laid stone off the board; a held hammer is used up and a stone dealt.
+    void removeStone(StoneEntry* entry);
+    // Turns a normal stone into its rotation, centred on (mouseX, mouseY); sound 13.  A stone
+    // whose rotation names no type stays as it is.
+    void rotateStone(StoneEntry* entry, int mouseX, int mouseY);
+    bool boardComplete() const { return board.complete(); }
+    // One tick of the shown score (and the Enigma time counter).
+    void animateScore();
+    // The mouse handler's drop of the held normal stone: lays it when it fits (true), else
+    // sound 9 and, above y 543, a misplacement.
+    bool layHeldStone(int clickY);
+    // Strategery: the queue's glide targets from x 160 on, skipping the held stone.
+    void layoutQueue();
+    // The level music "+music" + ((level mod 3) + 1), looped.
+    virtual void startLevelMusic();
+
+    // Takes the seven Enigma covers out of the drawing list.
+    void removeCovers();
+
+    // Access for the flow, the modes and tests.
+    Board& getBoard() { return board; }
+    StoneBag& getStoneBag() { return stoneBag; }
+    std::vector<Ref<StoneEntry>>& getStoneQueue() { return stoneQueue; }
+    std::vector<Ref<StoneEntry>>& getPlacedStones() { return placedStones; }
+    std::vector<Ref<StoneEntry>>& getTray() { return tray; }
+    const std::vector<geometry::PuzzleRecord>& getSolutions() const { return solutions; }
+    StoneEntry* getHeldStone() const { return heldStone.get(); }  // lent
+    void setHeldStone(StoneEntry* e) { heldStone = Ref<StoneEntry>(e); }
+    Random& getRandom() { return random; }
+    Sprite* getCover(int i) const { return i >= 0 && i < geometry::kCoverCount ? covers[i].get() : nullptr; }
+    Sprite* getTrayBack(int type) const { return Board::inRange(type) ? trayBacks[type].get() : nullptr; }
+    NumberSprite* getTrayNumber(int type) const { return Board::inRange(type) ? trayNumbers[type].get() : nullptr; }
+    Sprite* getHammerSprite() const { return hammerSprite.get(); }
+    Sprite* getWandSprite() const { return wandSprite.get(); }
+    AnimateSprite* getJewelOverlay() const { return jewelOverlay.get(); }
+    AnimateSprite* getRewindOverlay() const { return rewindOverlay.get(); }
+    AnimateSprite* getSparkleSprite() const { return sparkleSprite.get(); }
+    int getMode() const { return mode; }
+    void setMode(int m) { mode = m; }
+    int getLevel() const { return level; }
+    int getLand() const { return land; }
+    int getScore() const { return score; }
+    void setScore(int s) { score = s; }
+    int getShownScore() const { return scoreCounter.getShown(); }
+    int getLevelLimit(int m) const { return m >= 0 && m < 4 ? levelLimit[m] : 0; }
+    int getQueueBaseline() const { return queueBaseline; }
+    int getBoardOriginX() const { return boardOriginX; }
+    int getBoardOriginY() const { return boardOriginY; }
+    int getSnapDistance() const { return snapDistance; }
+    int getTrayY() const { return trayY; }
+    int getLevelOffsetX(int m, int lvl) const;
+    int getLevelOffsetY(int m, int lvl) const;
+    int getPuzzleOffsetX() const { return puzzleOffsetX; }
+    int getPuzzleOffsetY() const { return puzzleOffsetY; }
+    void setLevelFinished(bool on) { levelFinished = on; }
 
     // ---- screen states, flow and input (SkeletonCanvas.cpp) ----
     // Previous state := current; current := k; then the entry actions of k.
@@ -70,13 +170,13 @@ public:
     virtual void playMusic(const String& name);
     void pauseMusic();
     void resumeMusic();
+    void stopMusic();
+    AudioClip* currentMusic() const;
     AudioClip* getMusic() const { return music.get(); }
     bool isMusicPlaying() const { return musicPlaying; }
     int getEffectsVolume() const { return effectsVolume; }
     int getMusicVolume() const { return musicVolume; }
 
-    // The draws of the game (seeded by tests).
-    Random& getRandom() { return random; }
     // The cursor state of the pointer: 0 arrow, 1 over a button, 3 a tool in hand.
     int getCursorState() const { return cursorState; }
     int getMenuIdle() const { return menuIdle; }
@@ -91,6 +191,86 @@ public:
 
 protected:
     // ---- board state ----
+    // Collecting a bonus overlay from a slot the stone in hand covers: stars of the mode + 1;
+    // a jewel scores 250 with sound 4; a rewind plays sound 4, takes 50 off the scroll debt
+    // and flashes every slot sprite.
+    virtual void collectBonus(FishkaSprite* slot);
+    // The sprite's index in the drawing list just above (+1) or at the named sprite, or -1.
+    int layerAbove(const char* name);
+    int layerAt(const char* name);
+    // Inserts a board sprite just above "Numbers" (or at the top without it).
+    void insertAboveNumbers(SpriteBase* s);
+    // Moves a sprite in the drawing list to just below the named one.
+    void moveBelow(SpriteBase* s, const char* name);
+    // Shows or hides a named sprite (nothing when there is none).
+    void showSprite(const char* name, bool on);
+    void enableSprite(const char* name, bool on);
+    // The Enigma puzzle of the current level: covers, slots, solutions and the tray.
+    void readPuzzleLevel();
+    // The formation of the current level.
+    void readFormationLevel();
+    // Places the tray stones, backgrounds and counts and hides the solved covers.
+    void layoutTray();
+    // The bytes of archive item `name` ("+"-less); false when there is none.
+    static bool readItem(const String& name, std::vector<uint8_t>& out);
+    Board::ImageSource imageSource();
+
+    Board board;
+    StoneBag stoneBag;
+    ScoreCounter scoreCounter;
+    Random random;
+    std::vector<Ref<StoneEntry>> stoneQueue;
+    std::vector<Ref<StoneEntry>> placedStones;
+    std::vector<Ref<StoneEntry>> tray;
+    Ref<StoneEntry> heldStone;
+    Ref<StoneEntry> discardShown;            // the stone shown in the discard
+    std::vector<Ref<SpriteBase>> floatingMessages;
+    std::vector<Ref<SpriteBase>> effects;
+    std::vector<geometry::PuzzleRecord> solutions;  // positions already on screen
+    Ref<Sprite> covers[geometry::kCoverCount];
+    Ref<Sprite> trayBacks[Board::kTypeCount];
+    Ref<NumberSprite> trayNumbers[Board::kTypeCount];
+    Ref<AnimateSprite> jewelOverlay, rewindOverlay, sparkleSprite;
+    Ref<Sprite> hammerSprite, wandSprite;
+    std::map<std::string, Ref<Image>> imageCache;
+    Ref<AudioClip> levelMusic;
+
+    // Canvas parameters ("<data>" 0..12).
+    int queueBaseline = 540;
+    int boardOriginX = 0, boardOriginY = 0;
+    int levelLimit[4] = {31, 37, 31, 31};  // by mode: Traditional, Enigma, Revealer, Strategery
+    int leftLimitX = 160;
+    int snapDistance = 16;
+    int trayY = 546;
+    int rightEdgeX = 780;
+    int wandReach = 2500;
+    int queueGap = 0;
+    geometry::LevelOffsets levelOffsets;
+    int puzzleOffsetX = 0, puzzleOffsetY = 0;
+
+    // Scalar state.
+    int mode = 0;
+    int level = 1;
+    int land = 1;
+    int score = 0;
+    int scoreAtLevelStart = 0;
+    int stars[4] = {}, wands[4] = {}, hammers[4] = {};
+    int ticksPlayed[4] = {};
+    int levelsWithoutDiscard[4] = {};
+    int hintsUsed = 0;
+    int enigmaTicks = 0;       // ticks on the current puzzle
+    int timeCounter = 0;       // the Enigma time shown ("TimePlayed")
+    bool discardUsed = false;
+    bool rotatedThisLevel = false;
+    bool levelFinished = false;
+    int misplacements = 0;
+    int hiddenModeLevel = 0;
+    int feedCountdown = 100;
+    int doorCounter = 200;
+    int scrollDebt = 0;
+    int scrollTotal = 0;
+    int rewindCredit = 0;
+    int toolChance = 5;
 
     // ---- flow: states, menu, music and input ----
     // Entry actions of setState, one per state.
@@ -132,7 +312,6 @@ protected:
     int state = kLoading;
     int previousState = kLoading;
     int returnState = kPlaying;   // where a resume goes
-    Random random;
     Ref<AudioClip> music;         // the music player
     bool musicPlaying = false;
     int musicVolume = 128;
