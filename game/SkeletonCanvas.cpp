@@ -13,7 +13,9 @@
 #include "shell/Event.h"
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
+#include "game/modes/BonusRules.h"
 #include "sprites/DialogSprite.h"
+#include "sprites/MagnifySprite.h"
 #include "sprites/NumberSprite.h"
 #include "sprites/RectSprite.h"
 
@@ -194,7 +196,21 @@ void SkeletonCanvas::setState(int k) {
 }
 
 void SkeletonCanvas::enterPlaying() {
+    showHeldStone(true);
     resumeMusic();
+    if (mode == geometry::kEnigma) {
+        if (ButtonSprite* b = namedButton("bResetPuzzle")) b->setEnabled(true);
+        if (ButtonSprite* b = namedButton("bHint")) b->setEnabled(true);
+    }
+}
+
+void SkeletonCanvas::showHeldStone(bool on) {
+    if (heldStone && heldStone->sprite) heldStone->sprite->setVisible(on);
+}
+
+AnimateSprite* SkeletonCanvas::namedAnimate(const char* name) {
+    SpriteBase* s = findSprite(name);
+    return s && s->instanceOf("AnimateSprite") ? static_cast<AnimateSprite*>(s) : nullptr;
 }
 
 void SkeletonCanvas::enterPaused() {
@@ -209,6 +225,7 @@ void SkeletonCanvas::enterPaused() {
 }
 
 void SkeletonCanvas::enterExitDialog() {
+    showHeldStone(false);
     pauseMusic();
     showNamed("ExitDialog", true);
     showNamed("Dim", true);
@@ -219,10 +236,13 @@ void SkeletonCanvas::enterExitDialog() {
 
 void SkeletonCanvas::enterInstructions() {
     pauseMusic();
-    showNamed("Instructions", true);
+    const int topic = previousState == kMainMenu ? 4 : mode;
+    if (InstructionsLink* d = linkOf<InstructionsLink>(findSprite("Instructions"))) d->openTopic(topic);
+    else showNamed("Instructions", true);
 }
 
 void SkeletonCanvas::enterMainMenu() {
+    clearBoard();
     for (const char* name : {"Intro", "bg"})
         if (Sprite* s = namedSprite(name)) s->resume();
     User* user = getSettings();
@@ -230,6 +250,7 @@ void SkeletonCanvas::enterMainMenu() {
     enableNamed("MoreGames", link);
     if (previousState != kLoading) playMusic(String("+musicmenu"));
     showNamed("MapScreen", false);
+    removeCovers();
     hideGameInterface();
     if (SpriteBase* s = findSprite("ModeNames"); s && s->instanceOf("AnimateSprite")) {
         static_cast<AnimateSprite*>(s)->setFrame(7);
@@ -253,6 +274,21 @@ void SkeletonCanvas::enterOptions() {
 
 void SkeletonCanvas::enterGameOver() {
     pauseMusic();
+    // Every queued stone bursts where it stands.
+    const int below = layerAt("MapScreen");
+    for (const Ref<StoneEntry>& e : stoneQueue) {
+        FishkaSprite* s = e->sprite.get();
+        if (!s) continue;
+        s->setVisible(false);
+        Ref<MagnifySprite> burst = adopt(new MagnifySprite());
+        burst->setSource(s->getImage());
+        burst->moveTo(s->getX(), s->getY());
+        burst->startMagnify(40 + random.nextInt(21), true, 128, 0, 0.0, 160, false, 100);
+        burst->setVisible(true);
+        insertSprite(String(), burst.get(), below < 0 ? -1 : below);
+        effects.push_back(Ref<SpriteBase>(burst.get()));
+    }
+    heldStone.reset();
     showNamed("GameOver", true);
     playSound(1);
 }
@@ -264,16 +300,46 @@ void SkeletonCanvas::enterScores() {
 }
 
 void SkeletonCanvas::enterLevelComplete() {
+    levelFinished = true;
+    if (User* u = getSettings()) {
+        // The next level is open on the map; the score is the one the next level carries on.
+        String prefix = concat(String("SOMEBODY\\MODE"), mode);
+        String highest = concat(prefix, String("\\HIGHESTLVL"));
+        if (u->readInt(highest, 1) < level + 1) u->writeInt(highest, level + 1);
+        String lvl = concat(concat(prefix, String("\\LVL")), level);
+        u->writeString(concat(lvl, String("\\NAME1")), String("Somebody"));
+        u->writeInt(concat(lvl, String("\\SCORE1")), score);
+    }
     stopMusic();
-    playSound(6);
+    playSound(mode == geometry::kEnigma ? 11 : 6);
+    for (const Ref<StoneEntry>& e : tray)
+        if (e->sprite) e->sprite->setVisible(false);
+    for (int t = 0; t < Board::kTypeCount; ++t) {
+        if (trayBacks[t]) trayBacks[t]->setVisible(false);
+        if (trayNumbers[t]) trayNumbers[t]->setVisible(false);
+    }
+    bannerPhase = 0;
+    coverSparkled = false;
+    if (mode == geometry::kEnigma) {
+        completionDelay = 25;
+        for (const Ref<StoneEntry>& e : placedStones) {
+            e->sprite->setBlend(128, 128, 128, 128);
+            e->sprite->fadeTo(0, 25);
+        }
+        for (const Ref<FishkaSprite>& slot : board.slotSprites()) slot->fadeTo(0, 25);
+    } else if (mode == geometry::kTraditional) {
+        for (const Ref<StoneEntry>& e : placedStones) e->sprite->bright = false;
+    }
 }
 
 void SkeletonCanvas::togglePause() {
     ObjectLock hold(this);
     if (state == kPlaying) {
         pauseMusic();
+        showHeldStone(false);
         setState(kPaused);
     } else if (state == kPaused) {
+        showHeldStone(true);
         resumeMusic();
         showNamed("Dim", false);
         enableNamed("bResume", false);
@@ -342,9 +408,128 @@ void SkeletonCanvas::tickMainMenu() {
     }
 }
 
-void SkeletonCanvas::tickLevelComplete() {}
+void SkeletonCanvas::tickLevelComplete() {
+    if (completionDelay >= 1) {
+        --completionDelay;
+        return;
+    }
+    if (DialogSprite* map = namedDialog("MapScreen"); map && map->isVisible()) {
+        MapScreenLink* link = linkOf<MapScreenLink>(map);
+        if (!link || link->isAdvanceEnding()) beginLevel(level + 1);
+        return;
+    }
+    if (SpriteBase* room = findSprite("trophy"); room && room->isVisible()) {
+        TrophyRoomLink* link = linkOf<TrophyRoomLink>(room);
+        if (!link || link->isDone()) {
+            setState(kMainMenu);
+        } else if (link->roomStage() < 2) {
+            clearBoard();
+            hideGameInterface();
+        }
+        return;
+    }
+    if (mode == geometry::kEnigma) {
+        if (finishEnigma()) {
+            if (level % 6 != 0) beginLevel(level + 1);
+            else advanceAfterLevel();
+        }
+        return;
+    }
+    if (!finishTraditional()) return;
+    AnimateSprite* banner = namedAnimate("LevelComplete");
+    if (!banner) {
+        advanceAfterLevel();
+        return;
+    }
+    if (bannerPhase == 0) {
+        banner->setBlend(0, 128, 128, 128);
+        banner->fadeTo(128, 8);
+        banner->setVisible(true);
+        bannerPhase = 1;
+        if (mode == geometry::kRevealer)
+            for (const Ref<StoneEntry>& e : placedStones) e->sprite->fadeTo(0, 10);
+    } else if (bannerPhase == 1 && banner->getFadeSteps() <= 0) {
+        banner->fadeTo(0, 8);
+        bannerPhase = 2;
+    } else if (bannerPhase == 2 && banner->getFadeSteps() <= 0) {
+        banner->setVisible(false);
+        bannerPhase = 3;
+        advanceAfterLevel();
+    }
+}
 
-void SkeletonCanvas::tickPlaying() {}
+void SkeletonCanvas::advanceAfterLevel() {
+    if (level + 1 >= getLevelLimit(mode)) {
+        victory();
+        return;
+    }
+    MapScreenLink* link = linkOf<MapScreenLink>(findSprite("MapScreen"));
+    if (!link) {
+        beginLevel(level + 1);  // no map in this program: straight on
+        return;
+    }
+    link->startAdvance(level);
+    showNamed("MapScreen", true);
+}
+
+void SkeletonCanvas::victory() {
+    stopMusic();
+    playMusic(String("+musicwin"));
+    TrophyRoomLink* link = linkOf<TrophyRoomLink>(findSprite("trophy"));
+    if (!link) {
+        setState(kMainMenu);  // no trophy room in this program
+        return;
+    }
+    showNamed("trophy", true);
+    link->openRoom(mode);
+}
+
+void SkeletonCanvas::beginLevel(int n) {
+    if (music) music->stop();
+    boostCounter = 0;
+    doorBrightness = 128;
+    hurry = false;
+    flashValue = 128;
+    flashStep = -1;
+    flashFloor = -1;
+    hintFade = -1;
+    completionDelay = -1;
+    bannerPhase = 0;
+    coverSparkled = false;
+    startLevel(n);
+}
+
+void SkeletonCanvas::tickPlaying() {
+    animateScore();
+    sprinkleJewels();
+    ++ticksPlayed[mode];
+    if (gameTicks % 75 == 0) {
+        for (const char* name : {"ToolTipRotate", "ToolTipDiscard"}) {
+            AnimateSprite* tip = namedAnimate(name);
+            if (!tip || !tip->isVisible() || tip->getFadeSteps() > 0) continue;
+            if (tip->getAlpha() == 0) tip->setVisible(false);
+            else tip->fadeTo(0, 6);
+        }
+    }
+    ++doorCounter;
+    if (bonus_rules::doorReturns(doorCounter)) {
+        if (discardShown && discardShown->sprite) discardShown->sprite->setVisible(false);
+        doorBrightness = 130;
+        Sprite* discard = namedSprite("Discard");
+        AnimateSprite* door = namedAnimate("DiscardDoor");
+        if (discard && door) door->glideTo(discard->getX() - door->getWidth(), discard->getY(), 3);
+    }
+    switch (mode) {
+    case geometry::kTraditional:
+    case geometry::kRevealer: tickQueue(true); break;
+    case geometry::kStrategery: tickStrategery(); break;
+    case geometry::kEnigma: tickEnigma(); break;
+    default: break;
+    }
+    if (state != kPlaying || gameTicks % 20 != 0) return;
+    if (boardComplete()) setState(kLevelComplete);
+    else if (mode == geometry::kStrategery && boardOverrun()) setState(kGameOver);
+}
 
 // ---- input ------------------------------------------------------------------------------------
 
@@ -363,25 +548,122 @@ bool SkeletonCanvas::handleEvent() {
 
 void SkeletonCanvas::mouseDownGame(Event* e) {
     const int x = e->x, y = e->y;
-    // A visible map takes the click.
+    const bool right = (e->modifiers & Event::RIGHT_BUTTON) != 0;
+    mouseX = x;
+    mouseY = y;
+    if (state == kPlaying) {
+        // 1. Enigma's own clicks.
+        if (mode == geometry::kEnigma && enigmaMouseDown(x, y, right)) return;
+        // 2. The discard.
+        Sprite* discard = namedSprite("Discard");
+        if (!stoneQueue.empty() && !right && discard && discard->isVisible() && discard->contains(x, y)) {
+            if (bonus_rules::discardReady(doorCounter)) {
+                discardStone();
+                return;
+            }
+            if (heldStone) {
+                doorBrightness = 175;
+                return;
+            }
+        }
+        // 3. The stone in hand.
+        if (StoneEntry* held = heldStone.get()) {
+            if (right) {
+                rotateStone(held, x, y);
+            } else if (held->kind == kHammer) {
+                useHammer(x, y);
+            } else if (held->kind == kWand) {
+                useWand(x, y);
+            } else {
+                if (mode == geometry::kEnigma) {
+                    for (const Ref<StoneEntry>& other : stoneQueue) {
+                        if (other.get() == held || !other->sprite || !other->sprite->isVisible()) continue;
+                        if (!other->sprite->getBounds().contains(x, y)) continue;
+                        // Swapped: the other one is held, this one goes back to the baseline.
+                        held->sprite->moveToExact(held->sprite->getPosX(), queueBaseline - held->sprite->getHeight());
+                        heldStone = other;
+                        moveBelow(other->sprite.get(), "StartStrategy");
+                        playSound(0);
+                        return;
+                    }
+                }
+                if (!layHeldStone(y) && level == 1 && misplacements > 4 && !discardTipShown) {
+                    discardTipShown = true;
+                    if (AnimateSprite* tip = namedAnimate("ToolTipDiscard")) {
+                        tip->setBlend(0, 128, 128, 128);
+                        tip->fadeTo(128, 6);
+                        tip->setVisible(true);
+                    }
+                    showNamed("ToolTipRotate", false);
+                }
+            }
+            return;
+        }
+        // 4. A stone picked from the queue.
+        if (pickFromQueue(x, y)) return;
+    }
+    // 5. A visible map takes the click.
     if (DialogSprite* map = namedDialog("MapScreen"); map && map->isVisible()) {
         int r = map->hitButton(e);
-        if (r == 1) {
-            playSound(2);
-            dialogAction(map->getClickedName());
+        if (r == 1 || r == 2) playSound(2);
+        if (r == 1 && map->getClickedName() == "Start") {
+            MapScreenLink* link = linkOf<MapScreenLink>(map);
+            levelFinished = false;
+            beginLevel(link ? link->selectedLevel() : level);
+        } else if (r == 1) {
+            dialogAction(String(map->getClickedName()));
         }
         return;
     }
+    // 6. The dialogs.
     if (dialogClick(e)) return;
+    // 7-9. The buttons of the state.
     if (state == kMainMenu) {
         mainMenuClick(x, y);
     } else if (state == kPaused) {
         if (buttonHit("bQuit", x, y)) setState(kExitDialog);
         else togglePause();
     } else if (state == kPlaying) {
-        if (buttonHit("bPause", x, y) || buttonHit("bResume", x, y)) togglePause();
-        else if (buttonHit("bQuit", x, y)) setState(kExitDialog);
+        if (buttonHit("bHint", x, y)) {
+            showHint();
+        } else if (buttonHit("bResetPuzzle", x, y)) {
+            levelFinished = false;
+            score = scoreAtLevelStart;
+            beginLevel(level);
+        } else if (buttonHit("bPause", x, y) || buttonHit("bResume", x, y)) {
+            togglePause();
+        } else if (buttonHit("bQuit", x, y)) {
+            setState(kExitDialog);
+        } else if (buttonHit("bFeed", x, y)) {
+            feedStone();
+        } else if (buttonHit("bScroll", x, y)) {
+            hurryScroll();
+        }
     }
+}
+
+bool SkeletonCanvas::pickFromQueue(int x, int y) {
+    for (size_t i = 0; i < stoneQueue.size(); ++i) {
+        Ref<StoneEntry> e = stoneQueue[i];
+        if (!e->sprite || !e->sprite->isVisible() || !e->sprite->getBounds().contains(x, y)) continue;
+        stoneQueue.erase(stoneQueue.begin() + static_cast<long>(i));
+        stoneQueue.insert(stoneQueue.begin(), e);
+        heldStone = e;
+        moveBelow(e->sprite.get(), "StartStrategy");
+        playSound(0);
+        misplacements = 0;
+        if (mode == geometry::kStrategery) layoutQueue();
+        if (level == 1 && e->kind == kNormal && (!rotateTipShown || !rotatedThisLevel)) {
+            rotateTipShown = true;
+            if (AnimateSprite* tip = namedAnimate("ToolTipRotate"); tip && !tip->isVisible()) {
+                tip->setBlend(0, 128, 128, 128);
+                tip->fadeTo(128, 6);
+                tip->setVisible(true);
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 bool SkeletonCanvas::dialogClick(Event* e) {
@@ -440,11 +722,32 @@ void SkeletonCanvas::openMoreGames() {
 }
 
 void SkeletonCanvas::chooseMode(int m) {
-    (void)m;
+    setMode(m);
+    level = 1;
+    levelFinished = false;
+    MapScreenLink* link = linkOf<MapScreenLink>(findSprite("MapScreen"));
+    if (!link) {
+        beginLevel(1);  // no map in this program: the first level at once
+        return;
+    }
+    showNamed("MapScreen", true);
+    link->showForMode(m);
 }
 
 void SkeletonCanvas::dialogAction(const String& name) {
-    if (name == "exitinstruct") {
+    if (name == "Start") {
+        levelFinished = false;
+        beginLevel(level);
+    } else if (name == "endcurrent") {
+        state = kPlaying;
+        setState(kMainMenu);
+    } else if (name == "retry") {
+        score = scoreAtLevelStart;
+        levelFinished = false;
+        showNamed("Dim", false);
+        showNamed("MenuDim", false);
+        beginLevel(level);
+    } else if (name == "exitinstruct") {
         int keep = previousState;
         setState(kInstructions);
         showNamed("ExitDialog", false);
@@ -481,8 +784,21 @@ void SkeletonCanvas::setCursorState(int k) {
     setCursor(c);
 }
 
+void SkeletonCanvas::moveHeldStone(int x, int y) {
+    StoneEntry* held = heldStone.get();
+    if (!held || !held->sprite) return;
+    FishkaSprite* s = held->sprite.get();
+    s->setGlideTarget(0, 0);
+    if (held->kind == kWand) s->moveToExact(x - 8, y - 8);
+    else if (held->kind == kHammer) s->moveToExact(x - 5, y - 33);
+    else s->moveToExact(x - s->getWidth() / 2, y - s->getHeight() / 2);
+}
+
 void SkeletonCanvas::mouseMoveGame(Event* e) {
     const int x = e->x, y = e->y;
+    mouseX = x;
+    mouseY = y;
+    if (state == kPlaying) moveHeldStone(x, y);
     bool overButton = false;
     if (DialogSprite* map = namedDialog("MapScreen"); map && map->isVisible()) {
         overButton = map->mouseMove(e);
@@ -515,10 +831,12 @@ void SkeletonCanvas::mouseMoveGame(Event* e) {
         showNamed("ArtPreviewBack", false);
         showNamed("ArtPreview", false);
     }
-    setCursorState(overButton ? 1 : 0);
+    const bool toolHeld = heldStone && heldStone->kind != kNormal && heldStone->sprite && heldStone->sprite->isVisible();
+    setCursorState(toolHeld ? 3 : overButton ? 1 : 0);
 }
 
 void SkeletonCanvas::mouseUpGame(Event* e) {
+    hurry = false;
     if (DialogSprite* options = namedDialog("Options"); options && options->isVisible()) options->mouseUp(e);
 }
 
@@ -542,10 +860,38 @@ bool SkeletonCanvas::keyDown(Event* e, int key) {
     case AccessCodes::kComplete:
         setState(kLevelComplete);
         return true;
+    case AccessCodes::kNextLevel:
+        beginLevel(level + 1);
+        return true;
+    case AccessCodes::kAllWands:
+        turnQueueIntoWands(static_cast<int>(stoneQueue.size()));
+        return true;
+    case AccessCodes::kPreviousLevel:
+        beginLevel(level > 1 ? level - 1 : 1);
+        return true;
+    case AccessCodes::kDoubleReach:
+        if (heldStone && heldStone->kind == kWand) wandReach *= 2;
+        return true;
     default: break;
     }
     if (key == 19 || key == 'P' || key == 'p' || key == 27) {
         togglePause();
+        return true;
+    }
+    if (key == ' ') {
+        rotateStone(heldStone.get(), mouseX, mouseY);
+        return true;
+    }
+    if (hiddenMode && key == '+') {
+        beginLevel(level + 1);
+        return true;
+    }
+    if (hiddenMode && key == '-') {
+        beginLevel(level > 1 ? level - 1 : 1);
+        return true;
+    }
+    if (hiddenMode && key == 'W') {
+        turnQueueIntoWands(5);
         return true;
     }
     return GameCanvas2::keyDown(e, key);

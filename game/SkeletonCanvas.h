@@ -184,6 +184,51 @@ public:
     bool isHiddenModeOn() const { return hiddenMode; }
     int getGameTicks() const { return gameTicks; }
 
+    int getBoostCounter() const { return boostCounter; }
+    int getDoorCounter() const { return doorCounter; }
+    int getDoorBrightness() const { return doorBrightness; }
+    int getFeedCountdown() const { return feedCountdown; }
+    int getScrollDebt() const { return scrollDebt; }
+    int getScrollTotal() const { return scrollTotal; }
+    int getLastSprinkle() const { return lastSprinkle; }
+    int getHintFade() const { return hintFade; }
+    int getCompletionDelay() const { return completionDelay; }
+    int getWandReach() const { return wandReach; }
+    bool isHurrying() const { return hurry; }
+    StoneEntry* getDiscardShown() const { return discardShown.get(); }  // lent
+    int getStars(int m) const { return m >= 0 && m < 4 ? stars[m] : 0; }
+    int getWands(int m) const { return m >= 0 && m < 4 ? wands[m] : 0; }
+    int getHammers(int m) const { return m >= 0 && m < 4 ? hammers[m] : 0; }
+    int getHints() const { return hintsUsed; }
+    bool isDiscardUsed() const { return discardUsed; }
+
+    // ---- the modes' rules (game/modes/) ----
+    // A level started from the flow: the menu music stops, the mode's counters start again.
+    void beginLevel(int n);
+    // "bFeed": a stone now, 50 points and a burst of speed, unless the bar is full.
+    void feedStone();
+    // "bScroll": 50 points, a burst of scrolling, hurrying until the button is let go.
+    void hurryScroll();
+    // The held stone, or else the first queued one, goes into the discard.
+    void discardStone();
+    // A held hammer or wand used at the point.
+    void useHammer(int x, int y);
+    void useWand(int x, int y);
+    // Perhaps scatters jewels (and in Strategery rewinds) over the board's slots.
+    void sprinkleJewels();
+    // A floating message (0: "+10" of a cleared group, 1: "+250" of a jewel) near the point.
+    void showHitMessage(int type, int x, int y);
+    // Enigma: shows where the next stone of the solution goes.
+    void showHint();
+    // Strategery: moves the board by w pixels and brings in pending slots.
+    void scrollBoard(int w);
+    // Strategery: true when a visible slot reached the loss line; marks the endangered ones.
+    bool boardOverrun();
+    // Strategery: clears the groups whose slots are all filled.
+    void clearGroups();
+    // Every queued stone (at most `count`) becomes a wand on the baseline.
+    void turnQueueIntoWands(int count);
+
     // Named sprites of the drawing list (lent, or null when missing or of another class).
     Sprite* namedSprite(const char* name);
     ButtonSprite* namedButton(const char* name);
@@ -287,6 +332,25 @@ protected:
     void tickMainMenu();
     void tickLevelComplete();
     void tickPlaying();
+    // The moving queue of Traditional and Revealer; the loss test only while playing.
+    void tickQueue(bool lossTest);
+    void tickStrategery();
+    void tickEnigma();
+    // The level's end per mode, each tick of LevelComplete; true once the next step may come.
+    bool finishTraditional();
+    bool finishEnigma();
+    // After a finished level: the map's walk to the next, or the trophy room after the last.
+    void advanceAfterLevel();
+    void victory();
+    // The Enigma clicks: taking a laid stone back, picking from or returning to the tray.
+    bool enigmaMouseDown(int x, int y, bool right);
+    // The held stone follows the pointer.
+    void moveHeldStone(int x, int y);
+    // Picks the queued stone under the point; true when one was picked.
+    bool pickFromQueue(int x, int y);
+    void showHeldStone(bool on);
+    // The named sprite as an animated one (lent, or null).
+    AnimateSprite* namedAnimate(const char* name);
     // The idle slideshow's picture n shown fading in.
     void showPreview(int n);
     // The mouse handlers of handleEvent.
@@ -323,4 +387,15 @@ protected:
     bool hiddenMode = false;
     AccessCodes codes;
     int gameTicks = 0;            // ticks since the start, the game's clock
+    int boostCounter = 0;         // ticks of extra speed after a feed press
+    int doorBrightness = 128;
+    bool hurry = false;           // Strategery: "bScroll" held
+    int lastSprinkle = -1;
+    int flashValue = 128, flashStep = -1, flashFloor = -1;  // Strategery danger pulse
+    int hintFade = -1;
+    int completionDelay = -1;
+    bool coverSparkled = false;   // Enigma: the cover's sparkles were made
+    int bannerPhase = 0;          // "LevelComplete": 0 not shown, 1 fading in, 2 fading out
+    bool rotateTipShown = false, discardTipShown = false;
+    int mouseX = 400, mouseY = 300;  // the pointer's last place
 };
