@@ -208,6 +208,12 @@ void SkeletonCanvas::showHeldStone(bool on) {
     if (heldStone && heldStone->sprite) heldStone->sprite->setVisible(on);
 }
 
+void SkeletonCanvas::fadeOut(AnimateSprite* s, int alpha, int steps) {
+    if (!s) return;
+    if (!s->getBlend()) s->setBlend(128, 128, 128, 128);
+    s->fadeTo(alpha, steps);
+}
+
 AnimateSprite* SkeletonCanvas::namedAnimate(const char* name) {
     SpriteBase* s = findSprite(name);
     return s && s->instanceOf("AnimateSprite") ? static_cast<AnimateSprite*>(s) : nullptr;
@@ -283,7 +289,7 @@ void SkeletonCanvas::enterGameOver() {
         Ref<MagnifySprite> burst = adopt(new MagnifySprite());
         burst->setSource(s->getImage());
         burst->moveTo(s->getX(), s->getY());
-        burst->startMagnify(40 + random.nextInt(21), true, 128, 0, 0.0, 160, false, 100);
+        burst->startMagnify(40 + random.nextInt(20), true, 128, 0, 0.0, 160, false, 100);
         burst->setVisible(true);
         insertSprite(String(), burst.get(), below < 0 ? -1 : below);
         effects.push_back(Ref<SpriteBase>(burst.get()));
@@ -326,7 +332,7 @@ void SkeletonCanvas::enterLevelComplete() {
             e->sprite->setBlend(128, 128, 128, 128);
             e->sprite->fadeTo(0, 25);
         }
-        for (const Ref<FishkaSprite>& slot : board.slotSprites()) slot->fadeTo(0, 25);
+        for (const Ref<FishkaSprite>& slot : board.slotSprites()) fadeOut(slot.get(), 0, 25);
     } else if (mode == geometry::kTraditional) {
         for (const Ref<StoneEntry>& e : placedStones) e->sprite->bright = false;
     }
@@ -395,7 +401,7 @@ void SkeletonCanvas::tickMainMenu() {
     ++menuIdle;
     if (menuIdle < kPreviewStart || !artPreview) return;
     if (menuIdle == kPreviewStart) {
-        showPreview(random.nextInt(kPreviewPictures) + 1);
+        showPreview(random.nextInt(kPreviewPictures - 1) + 1);
         return;
     }
     if (menuIdle % kPreviewPeriod != 0) {
@@ -447,7 +453,7 @@ void SkeletonCanvas::tickLevelComplete() {
         banner->setVisible(true);
         bannerPhase = 1;
         if (mode == geometry::kRevealer)
-            for (const Ref<StoneEntry>& e : placedStones) e->sprite->fadeTo(0, 10);
+            for (const Ref<StoneEntry>& e : placedStones) fadeOut(e->sprite.get(), 0, 10);
     } else if (bannerPhase == 1 && banner->getFadeSteps() <= 0) {
         banner->fadeTo(0, 8);
         bannerPhase = 2;

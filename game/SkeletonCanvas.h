@@ -349,6 +349,9 @@ protected:
     // Picks the queued stone under the point; true when one was picked.
     bool pickFromQueue(int x, int y);
     void showHeldStone(bool on);
+    // Fades a sprite to `alpha` over `steps` ticks, giving it a blend state first when it has
+    // none (a fade needs one to change).
+    static void fadeOut(AnimateSprite* s, int alpha, int steps);
     // The named sprite as an animated one (lent, or null).
     AnimateSprite* namedAnimate(const char* name);
     // The idle slideshow's picture n shown fading in.

@@ -18,6 +18,7 @@ bool dropEntry(std::vector<Ref<StoneEntry>>& list, const StoneEntry* e) {
 }
 
 const int kTrayBandTop = 410, kTrayBandBottom = 545;
+const int kSparkleSteps = 25;
 
 }  // namespace
 
@@ -40,7 +41,7 @@ void SkeletonCanvas::showHint() {
     ++hintsUsed;
     for (const Ref<StoneEntry>& e : placedStones) {
         e->sprite->setBlend(0, 128, 128, 128);
-        e->sprite->fadeTo(128, 51);
+        e->sprite->fadeTo(128, 51);  // the blend was just set
     }
     for (const Ref<FishkaSprite>& s : board.slotSprites()) {
         s->setVisible(true);
@@ -50,7 +51,7 @@ void SkeletonCanvas::showHint() {
     Ref<FishkaSprite> ghost = adopt(new FishkaSprite());
     ghost->setFrames(loadImage(stoneImageName(r.shownType)), 1, 1);
     ghost->moveToExact(r.x, r.y);
-    ghost->fadeTo(0, 50);
+    fadeOut(ghost.get(), 0, 50);
     const int veil = layerAt("HintFade");
     insertSprite(String(), ghost.get(), veil < 0 ? -1 : veil + 1);
     effects.push_back(Ref<SpriteBase>(ghost.get()));
@@ -134,7 +135,15 @@ bool SkeletonCanvas::finishEnigma() {
             for (const bonus_rules::Point2& p : bonus_rules::sparkleTargets(cx, cy, cover->getWidth(), cover->getHeight())) {
                 Ref<Sprite> copy = adopt(sparkleSprite->clone());
                 if (!copy) continue;
-                if (copy->instanceOf("SparkleSprite")) static_cast<SparkleSprite*>(copy.get())->startSparkle(cx, cy, p.x, p.y);
+                if (copy->instanceOf("SparkleSprite")) {
+                    static_cast<SparkleSprite*>(copy.get())->startSparkle(cx, cy, p.x, p.y);
+                } else if (copy->instanceOf("AnimateSprite")) {
+                    // A plain animation flies out from the centre and fades on the way.
+                    AnimateSprite* a = static_cast<AnimateSprite*>(copy.get());
+                    a->moveTo(cx - a->getWidth() / 2, cy - a->getHeight() / 2);
+                    a->glideTo(p.x - a->getWidth() / 2, p.y - a->getHeight() / 2, kSparkleSteps);
+                    fadeOut(a, 0, kSparkleSteps);
+                }
                 copy->setVisible(true);
                 insertSprite(String(), copy.get(), -1);
                 effects.push_back(Ref<SpriteBase>(copy.get()));

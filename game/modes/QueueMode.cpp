@@ -189,7 +189,7 @@ void SkeletonCanvas::useWand(int x, int y) {
         insertSprite(String(), sprite.get(), at < 0 ? -1 : at);
         placeStone(e.get());
         placedStones.push_back(e);
-        if (mode == geometry::kRevealer) sprite->fadeTo(0, 15);
+        if (mode == geometry::kRevealer) fadeOut(sprite.get(), 0, 15);
         else sprite->setBlend(128, 250, 250, 250);
     }
     heldStone->sprite->setVisible(false);
@@ -202,17 +202,17 @@ void SkeletonCanvas::useWand(int x, int y) {
 
 void SkeletonCanvas::sprinkleJewels() {
     if (mode == geometry::kEnigma || board.slotSprites().empty() || !jewelOverlay) return;
-    if (random.nextInt(5) != 1) return;
-    const int k = random.nextInt(6);
+    if (random.nextInt(4) != 1) return;
+    const int k = random.nextInt(5);
     if (!bonus_rules::sprinkleAllowed(gameTicks, lastSprinkle)) return;
     lastSprinkle = gameTicks;
     std::vector<Ref<FishkaSprite>>& slots = board.slotSprites();
     for (int i = 0; i < k; ++i) {
-        FishkaSprite* s = slots[size_t(random.nextInt(int(slots.size())))].get();
+        FishkaSprite* s = slots[size_t(random.nextInt(int(slots.size()) - 1))].get();
         if (!s->isVisible() || s->getOverlay()) continue;
         AnimateSprite* overlay = jewelOverlay.get();
         if (mode == geometry::kStrategery && rewindCredit > 0 && rewindOverlay) {
-            if (strategery_rules::rewindWins(random.nextInt(3 * level + 121), rewindCredit)) overlay = rewindOverlay.get();
+            if (strategery_rules::rewindWins(random.nextInt(3 * level + 120), rewindCredit)) overlay = rewindOverlay.get();
             rewindCredit = 0;
         }
         s->attachOverlay(overlay);
@@ -227,7 +227,7 @@ void SkeletonCanvas::showHitMessage(int type, int x, int y) {
     MessageSprite* m = static_cast<MessageSprite*>(copy.get());
     m->restart();
     m->setBlend(128, 128, 128, 128);
-    m->moveTo(x - 10 + random.nextInt(21), y - 10);
+    m->moveTo(x - 10 + random.nextInt(20), y - 10);
     m->setFrame(type);
     m->setSway(stars[mode] % 2 == 1 ? 5 : -5);
     m->setVisible(true);
@@ -268,7 +268,7 @@ bool SkeletonCanvas::finishTraditional() {
         tickQueue(false);
         if (gameTicks % 7 == 0 && !placedStones.empty()) {
             for (int i = 0; i < 3; ++i) {
-                FishkaSprite* s = placedStones[size_t(random.nextInt(int(placedStones.size())))]->sprite.get();
+                FishkaSprite* s = placedStones[size_t(random.nextInt(int(placedStones.size()) - 1))]->sprite.get();
                 if (!s->bright) s->setBlend(128, 250, 250, 250);
             }
         }

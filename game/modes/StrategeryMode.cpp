@@ -134,7 +134,7 @@ void SkeletonCanvas::clearGroups() {
         if (s->countdown > 0 && --s->countdown == 0) {
             showHitMessage(0, s->getX(), s->getY());
             s->setBlend(128, 128, 128, 128);
-            s->fadeTo(0, 10);
+            s->fadeTo(0, 10);  // the blend was just set
         }
     }
 }

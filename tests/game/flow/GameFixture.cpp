@@ -88,3 +88,59 @@ void GameFixture::clickOn(const char* name, int button) {
 int GameFixture::played(int index) const {
     return static_cast<int>(std::count(canvas->sounds.begin(), canvas->sounds.end(), index));
 }
+
+void GameFixture::startMode(int mode, int level) {
+    static const char* const kButtons[] = {"StartTraditional", "StartPuzzle", "StartStrategy", "StartAction"};
+    clickOn(kButtons[mode]);
+    ASSERT_EQ(canvas->getState(), kPlaying);
+    ASSERT_EQ(canvas->getMode(), mode);
+    if (level > 1) canvas->beginLevel(level);
+    ASSERT_EQ(canvas->getLevel(), level);
+    clearSounds();
+}
+
+StoneEntry* GameFixture::waitForStone(int limit) {
+    for (int i = 0; i < limit; ++i) {
+        for (const Ref<StoneEntry>& e : canvas->getStoneQueue()) {
+            FishkaSprite* s = e->sprite.get();
+            if (e.get() != canvas->getHeldStone() && s->isVisible() && e->kind == kNormal && s->getX() >= 0 &&
+                s->getX() + s->getWidth() < 800 && s->getY() + s->getHeight() < 600)
+                return e.get();
+        }
+        session->frames(1);
+    }
+    return nullptr;
+}
+
+void GameFixture::pickUp(StoneEntry* e, int button) {
+    Rectangle b = e->sprite->getBounds();
+    session->click(b.x + b.width / 2, b.y + b.height / 2, button);
+}
+
+bool GameFixture::aimHeldStone(int& x, int& y) {
+    StoneEntry* held = canvas->getHeldStone();
+    if (!held) return false;
+    Board& board = canvas->getBoard();
+    const geometry::StoneType* st = board.tables().stone(held->type);
+    if (!st) return false;
+    for (const Ref<FishkaSprite>& slot : board.slotSprites()) {
+        if (!slot->isVisible()) continue;
+        const int fish = board.fishTypeOfSlot(slot->slotIndex);
+        for (const geometry::StoneCell& c : st->cells) {
+            if (c.fishType != fish) continue;
+            FishkaSprite* s = held->sprite.get();
+            x = int(slot->getPosX()) - c.dx + s->getWidth() / 2;
+            y = int(slot->getPosY()) - c.dy + s->getHeight() / 2;
+            if (x < 0 || y < 0 || x >= 800 || y >= 543) continue;
+            session->mouseMove(x, y);
+            if (canvas->fitsAt(held)) return true;
+        }
+    }
+    return false;
+}
+
+FishkaSprite* GameFixture::someEmptySlot() {
+    for (const Ref<FishkaSprite>& slot : canvas->getBoard().slotSprites())
+        if (slot->isVisible() && slot->getX() > 0 && slot->getX() + slot->getWidth() < 800) return slot.get();
+    return nullptr;
+}

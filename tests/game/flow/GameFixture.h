@@ -37,6 +37,17 @@ protected:
     void childCentre(const char* dialog, const char* child, int& x, int& y);
     // Clicks the centre of a named top-level sprite.
     void clickOn(const char* name, int button = 1);
+    // Starts a mode from the main menu with its start button (level 1 begins: there is no map
+    // class in the game's own tests), then at `level` when that is above 1.
+    void startMode(int mode, int level = 1);
+    // Runs frames until a queued stone stands wholly on screen (at most `limit`); it or null.
+    StoneEntry* waitForStone(int limit = 400);
+    // Clicks the centre of a queued stone (picking it up).
+    void pickUp(StoneEntry* e, int button = 1);
+    // Moves the pointer so that the held stone fits on the board; false when no place fits.
+    bool aimHeldStone(int& x, int& y);
+    // A visible empty slot sprite's centre.
+    FishkaSprite* someEmptySlot();
     // How often the sound was asked for since the last clearSounds.
     int played(int index) const;
     void clearSounds() { canvas->sounds.clear(); }
