@@ -39,10 +39,14 @@ void FishkaSprite::paint(Graphics* g) {
     if (!g || !image || !isShown()) return;
     // The window test: a sprite outside the screen costs nothing.
     if (y <= -125 || y >= 600 || x < -50 || x > 800) return;
-    const int saved = frame;
-    frame = 0;  // a stone shows its whole picture, whatever frame the sheet was set to
-    AnimateSprite::paint(g);
-    frame = saved;
+    // Frame 0 of the sheet, within the frame's area and the clip.
+    {
+        Ref<Graphics> d = adopt(g->create());
+        d->clipRect(x, y, width, height);
+        if (clip) d->clipRect(clip->x, clip->y, clip->width, clip->height);
+        drawBlended(d.get(), image.get(), x, y);
+        d->dispose();
+    }
     if (overlay1 && overlay1->getImage()) {
         const int ox = x + width / 2 - overlay1->getWidth() / 2;
         const int oy = y + height / 2 - overlay1->getHeight() / 2;
@@ -176,27 +180,26 @@ void FishkaSprite::setBlend(int alpha, int r, int gr, int b) {
     AnimateSprite::setBlend(alpha, r, gr, b);
 }
 
-void FishkaSprite::moveTo(int nx, int ny) {
-    AnimateSprite::moveTo(nx, ny);
-    posX = lastX = nx;
-    posY = lastY = ny;
-}
+void FishkaSprite::moveTo(int nx, int ny) { moveToExact(nx, ny); }
 
 void FishkaSprite::setLocation(int nx, int ny) {
-    AnimateSprite::setLocation(nx, ny);
-    posX = lastX = nx;
-    posY = lastY = ny;
+    posX = lastX = clampPosition(nx);
+    posY = lastY = clampPosition(ny);
+    AnimateSprite::setLocation(int(posX), int(posY));
 }
 
 void FishkaSprite::moveBy(int dx, int dy) {
-    AnimateSprite::moveBy(dx, dy);
-    posX += dx;
-    posY += dy;
+    const double nx = clampPosition(posX + dx), ny = clampPosition(posY + dy);
+    AnimateSprite::moveBy(int(nx) - x, int(ny) - y);
+    posX = nx;
+    posY = ny;
     lastX = posX;
     lastY = posY;
 }
 
 void FishkaSprite::moveToExact(double nx, double ny) {
+    nx = clampPosition(nx);
+    ny = clampPosition(ny);
     AnimateSprite::moveTo(int(nx), int(ny));
     posX = lastX = nx;
     posY = lastY = ny;

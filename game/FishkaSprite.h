@@ -51,14 +51,21 @@ public:
     void moveBy(int dx, int dy) override;
 
     // ---- exact position and soft glide ----
+    // Positions are kept within +-kPositionLimit (a value from data cannot overflow the int
+    // coordinates derived from them); NaN counts as 0.
+    static constexpr double kPositionLimit = 1000000.0;
+    static double clampPosition(double v) {
+        if (!(v == v)) return 0;
+        return v < -kPositionLimit ? -kPositionLimit : v > kPositionLimit ? kPositionLimit : v;
+    }
     double getPosX() const { return posX; }
     double getPosY() const { return posY; }
     // Moves to the exact position now (marking old and new area stale).
     void moveToExact(double x, double y);
     // Sets the soft glide target (0 on an axis: no glide on that axis).
     void setGlideTarget(double x, double y) {
-        glideX = x;
-        glideY = y;
+        glideX = clampPosition(x);
+        glideY = clampPosition(y);
     }
     double getGlideTargetX() const { return glideX; }
     double getGlideTargetY() const { return glideY; }

@@ -102,8 +102,10 @@ public:
     bool layHeldStone(int clickY);
     // Strategery: the queue's glide targets from x 160 on, skipping the held stone.
     void layoutQueue();
-    // The level music "+music" + ((level mod 3) + 1), looped.
+    // The level music "+music" + ((level mod 3) + 1), looped at the "VOLUMEMUSIC" volume
+    // (while sound is on).  The clip stays until the next level's music replaces it.
     virtual void startLevelMusic();
+    AudioClip* getLevelMusic() const;  // lent, or null
 
     // Takes the seven Enigma covers out of the drawing list.
     void removeCovers();
@@ -247,6 +249,9 @@ protected:
     void insertAboveNumbers(SpriteBase* s);
     // Moves a sprite in the drawing list to just below the named one.
     void moveBelow(SpriteBase* s, const char* name);
+    // Takes the sprite out of the drawing list (and its name out of the name table) at once;
+    // its area is repainted.
+    void takeOut(SpriteBase* s);
     // Shows or hides a named sprite (nothing when there is none).
     void showSprite(const char* name, bool on);
     void enableSprite(const char* name, bool on);
@@ -281,6 +286,7 @@ protected:
     Ref<AudioClip> levelMusic;
 
     // Canvas parameters ("<data>" 0..12).
+    static constexpr int kMaxSnapDistance = 1000;
     int queueBaseline = 540;
     int boardOriginX = 0, boardOriginY = 0;
     int levelLimit[4] = {31, 37, 31, 31};  // by mode: Traditional, Enigma, Revealer, Strategery

@@ -1,5 +1,6 @@
 // The game canvas's board, stones and rules: loading the land tables and level items, building
 // the board and its sprites, dealing, laying, taking back and rotating stones, and the score.
+#include <algorithm>  // clamp
 #include <string>     // names
 
 #include "audio/AudioClip.h"            // level music
@@ -38,22 +39,20 @@ const char* const kFormationPrefix[4] = {"traditionalLevel", "", "mosaicLevel", 
 void SkeletonCanvas::onBoardDataLoaded(DataLoader*) {
     ObjectLock hold(this);
     // Bonus overlays and tool images leave the drawing list; only their pictures are used.
-    auto take = [&](const char* name) -> SpriteBase* {
-        SpriteBase* s = findSprite(name);
-        if (!s) return nullptr;
-        Ref<SpriteBase> keep(s);
-        removeSprite(s);
+    auto take = [&](const char* name) -> Ref<SpriteBase> {
+        Ref<SpriteBase> s(findSprite(name));
+        takeOut(s.get());
         return s;
     };
     auto asAnimate = [](SpriteBase* s) -> AnimateSprite* {
         return s && s->instanceOf("AnimateSprite") ? static_cast<AnimateSprite*>(s) : nullptr;
     };
     auto asSprite = [](SpriteBase* s) -> Sprite* { return s && s->instanceOf("Sprite") ? static_cast<Sprite*>(s) : nullptr; };
-    jewelOverlay = Ref<AnimateSprite>(asAnimate(take("BonusJewel")));
-    rewindOverlay = Ref<AnimateSprite>(asAnimate(take("BonusRewind")));
-    sparkleSprite = Ref<AnimateSprite>(asAnimate(take("BonusSparkle")));
-    hammerSprite = Ref<Sprite>(asSprite(take("Hammer")));
-    wandSprite = Ref<Sprite>(asSprite(take("Wand")));
+    jewelOverlay = Ref<AnimateSprite>(asAnimate(take("BonusJewel").get()));
+    rewindOverlay = Ref<AnimateSprite>(asAnimate(take("BonusRewind").get()));
+    sparkleSprite = Ref<AnimateSprite>(asAnimate(take("BonusSparkle").get()));
+    hammerSprite = Ref<Sprite>(asSprite(take("Hammer").get()));
+    wandSprite = Ref<Sprite>(asSprite(take("Wand").get()));
 
     // The per-type tray backgrounds and counts, hidden, at the layer of "Discard".
     Ref<Image> back = adopt(new Image(String("+iPieceBack")));
@@ -75,19 +74,24 @@ void SkeletonCanvas::onBoardDataLoaded(DataLoader*) {
     // The canvas parameters.
     const IntArray& p = getData();
     auto param = [&](int i, int def) { return i < p.size() ? p[i] : def; };
-    queueBaseline = param(0, queueBaseline);
-    boardOriginX = param(1, boardOriginX);
-    boardOriginY = param(2, boardOriginY);
-    levelLimit[geometry::kRevealer] = param(3, levelLimit[geometry::kRevealer]);
-    levelLimit[geometry::kTraditional] = param(4, levelLimit[geometry::kTraditional]);
-    levelLimit[geometry::kEnigma] = param(5, levelLimit[geometry::kEnigma]);
-    levelLimit[geometry::kStrategery] = param(6, levelLimit[geometry::kStrategery]);
-    leftLimitX = param(7, leftLimitX);
-    snapDistance = param(8, snapDistance);
-    trayY = param(9, trayY);
-    rightEdgeX = param(10, rightEdgeX);
+    // Coordinates are kept where sums of them cannot overflow, level limits within the level
+    // offset table (levels 1..40), and the snap distance short enough that the placement test
+    // stays a local search.
+    auto coord = [&](int i, int def) { return Board::clampCoordinate(param(i, def)); };
+    auto limit = [&](int i, int def) { return std::clamp(param(i, def), 1, 41); };
+    queueBaseline = coord(0, queueBaseline);
+    boardOriginX = coord(1, boardOriginX);
+    boardOriginY = coord(2, boardOriginY);
+    levelLimit[geometry::kRevealer] = limit(3, levelLimit[geometry::kRevealer]);
+    levelLimit[geometry::kTraditional] = limit(4, levelLimit[geometry::kTraditional]);
+    levelLimit[geometry::kEnigma] = limit(5, levelLimit[geometry::kEnigma]);
+    levelLimit[geometry::kStrategery] = limit(6, levelLimit[geometry::kStrategery]);
+    leftLimitX = coord(7, leftLimitX);
+    snapDistance = std::clamp(param(8, snapDistance), 0, kMaxSnapDistance);
+    trayY = coord(9, trayY);
+    rightEdgeX = coord(10, rightEdgeX);
     wandReach = param(11, wandReach);
-    queueGap = param(12, queueGap);
+    queueGap = coord(12, queueGap);
 
     // The level offsets.
     std::vector<uint8_t> bytes;
@@ -205,10 +209,25 @@ void SkeletonCanvas::enableSprite(const char* name, bool on) {
     if (s && s->instanceOf("ButtonSprite")) static_cast<ButtonSprite*>(s)->setEnabled(on);
 }
 
+void SkeletonCanvas::takeOut(SpriteBase* s) {
+    if (!s) return;
+    Ref<SpriteBase> keep(s);
+    {
+        ObjectLock list(drawingList);
+        const int i = drawingList->indexOf(s);
+        if (i < 0) return;
+        if (s->name.length() > 0 && getNameTable()->get(&s->name) == s) getNameTable()->remove(&s->name);
+        drawingList->removeElementAt(i);
+    }
+    if (s->isVisible()) {
+        Rectangle r = s->getBounds();
+        if (r.width > 0) invalidate(&r);
+    }
+}
+
 void SkeletonCanvas::removeCovers() {
     for (Ref<Sprite>& c : covers) {
-        if (!c) continue;
-        removeSprite(c.get());
+        takeOut(c.get());
         c.reset();
     }
 }
@@ -277,8 +296,8 @@ void SkeletonCanvas::readFormationLevel() {
     std::vector<geometry::FormationSlot> list =
         geometry::readFormation(bytes.data(), bytes.size(), geometry::formationGroupLimit(mode));
     board.reset(Board::kFormationCapacity);
-    const int offX = getLevelOffsetX(mode, level) + boardOriginX;
-    const int offY = getLevelOffsetY(mode, level) + boardOriginY;
+    const int offX = Board::clampCoordinate((long long)getLevelOffsetX(mode, level) + boardOriginX);
+    const int offY = Board::clampCoordinate((long long)getLevelOffsetY(mode, level) + boardOriginY);
     for (FishkaSprite* s : board.buildFormation(mode, list, offX, offY, imageSource())) insertAboveNumbers(s);
 }
 
@@ -298,7 +317,7 @@ void SkeletonCanvas::readPuzzleLevel() {
         if (c.word.empty()) continue;
         Ref<Sprite> s = adopt(new Sprite());
         s->setImage(loadImage(str(c.word)));
-        s->moveTo(boardOriginX + c.x, boardOriginY + c.y);
+        s->moveTo(Board::clampCoordinate((long long)boardOriginX + c.x), Board::clampCoordinate((long long)boardOriginY + c.y));
         s->setBlend(128, 128, 128, 128);
         s->setVisible(true);
         const int base = layerAt("BonusLeft");
@@ -307,8 +326,10 @@ void SkeletonCanvas::readPuzzleLevel() {
     }
     // The slots.
     board.reset(Board::kEnigmaCapacity);
-    const int offX = getLevelOffsetX(geometry::kEnigma, level) + puzzleOffsetX + boardOriginX;
-    const int offY = getLevelOffsetY(geometry::kEnigma, level) + puzzleOffsetY + boardOriginY;
+    const int offX =
+        Board::clampCoordinate((long long)getLevelOffsetX(geometry::kEnigma, level) + puzzleOffsetX + boardOriginX);
+    const int offY =
+        Board::clampCoordinate((long long)getLevelOffsetY(geometry::kEnigma, level) + puzzleOffsetY + boardOriginY);
     for (FishkaSprite* s : board.buildPuzzle(p.fishes, offX, offY, imageSource())) insertAboveNumbers(s);
     // The solution records and the tray: one entry per distinct tray type.  Records naming
     // types the land does not hold are left out (they could never be laid).
@@ -316,8 +337,8 @@ void SkeletonCanvas::readPuzzleLevel() {
     for (const geometry::PuzzleRecord& r : p.records) {
         if (!t.stone(r.trayType) || !t.stone(r.shownType)) continue;
         geometry::PuzzleRecord placed = r;
-        placed.x = getLevelOffsetX(geometry::kEnigma, level) + boardOriginX + r.x - 5.0;
-        placed.y = getLevelOffsetY(geometry::kEnigma, level) + boardOriginY + r.y - 5.0;
+        placed.x = FishkaSprite::clampPosition(double(getLevelOffsetX(geometry::kEnigma, level)) + boardOriginX + r.x - 5.0);
+        placed.y = FishkaSprite::clampPosition(double(getLevelOffsetY(geometry::kEnigma, level)) + boardOriginY + r.y - 5.0);
         solutions.push_back(placed);
         board.setTrayCount(r.trayType, board.trayCount(r.trayType) + 1);
         board.setStillToLay(r.trayType, board.stillToLay(r.trayType) + 1);
@@ -470,8 +491,12 @@ void SkeletonCanvas::startLevel(int n) {
 void SkeletonCanvas::startLevelMusic() {
     if (levelMusic) levelMusic->stop();
     levelMusic = adopt(new AudioClip());
-    if (levelMusic->load(str("+music" + std::to_string(level % 3 + 1)), AudioClip::kStream)) levelMusic->loop();
+    if (!levelMusic->load(str("+music" + std::to_string(level % 3 + 1)), AudioClip::kStream)) return;
+    if (User* u = getSettings()) levelMusic->setVolume(u->readInt(String("VOLUMEMUSIC"), 128));
+    loopClip(levelMusic.get());
 }
+
+AudioClip* SkeletonCanvas::getLevelMusic() const { return levelMusic.get(); }
 
 // ---- rules ----
 

@@ -19,8 +19,8 @@ void Board::reset(int capacity) {
 bool Board::slotPosition(int fish, int offX, int offY, int& x, int& y) const {
     int px = 0, py = 0;
     if (!land.cellPosition(fish, px, py)) return false;
-    x = offX + px;
-    y = offY + py;
+    x = clampCoordinate((long long)offX + px);
+    y = clampCoordinate((long long)offY + py);
     return true;
 }
 
@@ -90,7 +90,7 @@ std::vector<FishkaSprite*> Board::buildPuzzle(const std::vector<int>& fishes, in
     return made;
 }
 
-geometry::Placement Board::placement() const {
+std::vector<geometry::Spot> Board::currentSpots() const {
     std::vector<geometry::Spot> spots;
     spots.reserve(sprites.size());
     for (const Ref<FishkaSprite>& s : sprites) {
@@ -109,7 +109,20 @@ geometry::Placement Board::placement() const {
         }
         spots.push_back(p);
     }
-    return geometry::Placement(std::move(spots));
+    return spots;
+}
+
+const geometry::Placement& Board::placement() const {
+    std::vector<geometry::Spot> spots = currentSpots();
+    const std::vector<geometry::Spot>& had = cache.spots();
+    bool same = spots.size() == had.size();
+    for (size_t i = 0; same && i < spots.size(); ++i) {
+        const geometry::Spot &a = spots[i], &b = had[i];
+        same = a.x == b.x && a.y == b.y && a.fishType == b.fishType && a.empty == b.empty && a.width == b.width &&
+               a.height == b.height;
+    }
+    if (!same) cache.setSpots(std::move(spots));
+    return cache;
 }
 
 bool Board::fitsAt(StoneEntry& entry, int snap) const {
@@ -127,7 +140,7 @@ Board::Laid Board::placeStone(StoneEntry& entry, int mode) {
     const geometry::StoneType* stone = land.stone(entry.type);
     FishkaSprite* s = entry.sprite.get();
     if (!stone || !s || entry.slot < 0 || entry.slot >= int(sprites.size())) return laid;
-    geometry::Placement rule = placement();
+    const geometry::Placement& rule = placement();
     // 1. The first cell exactly on the anchor slot.
     int sx = int(s->getPosX()), sy = int(s->getPosY());
     const int fromX = sx, fromY = sy;
@@ -135,10 +148,11 @@ Board::Laid Board::placeStone(StoneEntry& entry, int mode) {
     s->moveToExact(s->getPosX() + (sx - fromX), s->getPosY() + (sy - fromY));
     if (s->getGlideTargetX() != 0 || s->getGlideTargetY() != 0) s->setGlideTarget(0, 0);
     // 2. Every empty slot under a cell is filled.
-    for (int i : rule.fill(*stone, int(s->getPosX()), int(s->getPosY()))) {
+    for (int i : rule.cellsUnder(*stone, int(s->getPosX()), int(s->getPosY()))) {
         FishkaSprite* slotSprite = sprites[size_t(i)].get();
         BoardSlot* slot = slotOf(slotSprite);
         if (!slot) continue;
+        cache.setEmpty(i, false);
         slotSprite->setVisible(false);
         slot->occupant = entry.type;
         s->group = slot->group;
@@ -172,8 +186,8 @@ std::vector<FishkaSprite*> Board::removeStone(const StoneEntry& entry) {
         cellW[size_t(t)] = sp->getWidth();
         cellH[size_t(t)] = sp->getHeight();
     }
-    geometry::Placement rule = placement();
-    for (int i : rule.remove(*stone, int(entry.sprite->getPosX()), int(entry.sprite->getPosY()), cellW, cellH)) {
+    placement();
+    for (int i : cache.remove(*stone, int(entry.sprite->getPosX()), int(entry.sprite->getPosY()), cellW, cellH)) {
         FishkaSprite* slotSprite = sprites[size_t(i)].get();
         slotSprite->setVisible(true);
         if (BoardSlot* slot = slotOf(slotSprite)) slot->occupant = -1;

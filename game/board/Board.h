@@ -52,6 +52,9 @@ public:
     // The image of an image stem ("+"-less), lent; may be null or unloaded.
     using ImageSource = std::function<Image*(const std::string& stem)>;
 
+    // A coordinate sum from data, kept within +-1000000 (it cannot overflow further sums).
+    static int clampCoordinate(long long v) { return v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : int(v); }
+
     // Points of a laid stone by its cell count: 5, 15, 25, 50, 100, then 200 for 6 or more.
     static int pointsFor(int cells);
 
@@ -124,10 +127,13 @@ public:
     // Every slot of the table has an occupant (an empty table is complete).
     bool complete() const;
 
-    // The spots of the slot sprites as they stand, in list order.
-    geometry::Placement placement() const;
+    // The spots of the slot sprites as they stand, in list order.  The rule's index is kept
+    // between calls and built again only when a spot differs from the last call's.
+    const geometry::Placement& placement() const;
 
 private:
+    std::vector<geometry::Spot> currentSpots() const;
+
     geometry::LandTables land;
     std::vector<BoardSlot> slotTable;
     int slotCapacity = kFormationCapacity;
@@ -135,4 +141,5 @@ private:
     std::vector<PendingSlot> pending;
     int trays[kTypeCount] = {};
     int toLay[kTypeCount] = {};
+    mutable geometry::Placement cache;
 };

@@ -3,6 +3,7 @@
 // back, indices out of range, and building a board from a formation.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -264,6 +265,40 @@ TEST(Board, BuildsSlotsFromAFormation) {
     std::vector<geometry::FormationSlot> many = {{0, 0}, {1, 0}, {0, 0}, {1, 0}};
     b.buildFormation(geometry::kRevealer, many, 0, 0, images.source());
     EXPECT_EQ(b.slots().size(), 2u);
+}
+
+TEST(Board, TheRuleSeesTheSlotsAsTheyStandNow) {
+    // The rule's index is kept between calls: moves, changed occupants and new sprites must
+    // still count.
+    TestBoard t({{1, 100, 100}, {1, 300, 100}});
+    Ref<StoneEntry> e = t.stone(0, 102, 100);
+    ASSERT_TRUE(t.board.fitsAt(*e, 10));
+    EXPECT_EQ(e->slot, 0);
+    t.board.slotSprites()[0]->moveToExact(150, 100);  // scrolled away
+    EXPECT_FALSE(t.board.fitsAt(*e, 10));
+    t.board.slotSprites()[1]->moveToExact(101, 100);  // another one came
+    ASSERT_TRUE(t.board.fitsAt(*e, 10));
+    EXPECT_EQ(e->slot, 1);
+    t.board.slots()[1].occupant = 4;  // filled elsewhere
+    EXPECT_FALSE(t.board.fitsAt(*e, 10));
+    t.board.slots()[1].occupant = -1;
+    Board::Laid laid = t.board.placeStone(*e, geometry::kTraditional);
+    ASSERT_EQ(laid.covered.size(), 1u);
+    Ref<StoneEntry> again = t.stone(0, 101, 100);
+    EXPECT_FALSE(t.board.fitsAt(*again, 10));  // the slot is taken now
+    t.board.removeStone(*e);
+    EXPECT_TRUE(t.board.fitsAt(*again, 10));
+}
+
+TEST(Board, OffsetsFromDataCannotOverflow) {
+    TestBoard t({{1, 100, 100}});
+    int x = 0, y = 0;
+    ASSERT_TRUE(t.board.slotPosition(0, INT_MAX, INT_MIN, x, y));
+    EXPECT_EQ(x, 1000000);
+    EXPECT_EQ(y, -1000000 + 0);
+    EXPECT_EQ(Board::clampCoordinate(-5), -5);
+    EXPECT_FALSE(t.board.slotPosition(1, 0, 0, x, y));   // no such cell
+    EXPECT_FALSE(t.board.slotPosition(-1, 0, 0, x, y));
 }
 
 TEST(Board, EmptyBoardIsComplete) {

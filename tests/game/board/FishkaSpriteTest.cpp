@@ -2,6 +2,7 @@
 // hiding at alpha 0, and the screen tests of paint and tick.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -255,6 +256,33 @@ TEST(FishkaSprite, ReportsOnlyChangesReachingTheScreenColumns) {
         EXPECT_EQ(s->tick(2, out, &region), c.reported) << c.fromX << "->" << c.toX;
         EXPECT_EQ(!region.isEmpty(), c.reported) << c.fromX << "->" << c.toX;
     }
+}
+
+TEST(FishkaSprite, PositionsStayWithinTheLimit) {
+    struct Case {
+        double x, y;
+        double wantX, wantY;
+    } cases[] = {
+        {1e30, -1e30, 1e6, -1e6},
+        {std::nan(""), 12.5, 0, 12.5},
+        {-3.75, 999999.5, -3.75, 999999.5},
+    };
+    for (const Case& c : cases) {
+        Ref<FishkaSprite> s = stone();
+        s->moveToExact(c.x, c.y);
+        EXPECT_EQ(s->getPosX(), c.wantX);
+        EXPECT_EQ(s->getPosY(), c.wantY);
+        EXPECT_EQ(s->getX(), int(c.wantX));
+        s->setGlideTarget(c.x, 0);
+        tick(s.get(), 3);
+        EXPECT_LE(std::fabs(s->getPosX()), 1e6);
+        EXPECT_FALSE(s->hitTest(0, 0) && c.wantX != 0);
+    }
+    Ref<FishkaSprite> s = stone();
+    s->moveTo(999990, 0);
+    s->moveBy(100, 0);
+    EXPECT_EQ(s->getPosX(), 1e6);
+    EXPECT_EQ(s->getX(), 1000000);
 }
 
 TEST(FishkaSprite, CloneKeepsTheBookkeeping) {
