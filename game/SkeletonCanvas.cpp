@@ -163,15 +163,15 @@ void SkeletonCanvas::onDataLoaded(DataLoader* loader) {
     for (int i = 0; i < getSounds().size(); ++i)
         if (AudioClip* c = getClip(i)) c->setVolume(effectsVolume);
     User* user = getSettings();
-    if (OptionsLink* options = linkOf<OptionsLink>(findSprite("Options"))) options->attachSettings(user);
+    if (OptionsLink* options = linkOf<OptionsLink>(findSprite("Options"))) options->setUser(user);
     showNamed("Options", false);
     showNamed("HintFade", false);
     showNamed("hsdlg", false);
-    if (StatisticsLink* stats = linkOf<StatisticsLink>(findSprite("hsdlg"))) stats->attachSettings(user);
+    if (StatisticsLink* stats = linkOf<StatisticsLink>(findSprite("hsdlg"))) stats->setUser(user);
     for (const char* name : {"Score", "Level"})
         if (SpriteBase* s = findSprite(name); s && s->instanceOf("NumberSprite"))
             static_cast<NumberSprite*>(s)->setMode(1);
-    if (MapScreenLink* map = linkOf<MapScreenLink>(findSprite("MapScreen"))) map->attachSettings(user);
+    if (MapScreenLink* map = linkOf<MapScreenLink>(findSprite("MapScreen"))) map->setUser(user);
     setState(kMainMenu);
 }
 
@@ -237,14 +237,14 @@ void SkeletonCanvas::enterExitDialog() {
     showNamed("Dim", true);
     showNamed("MenuDim", true);
     if (ExitDialogLink* d = linkOf<ExitDialogLink>(findSprite("ExitDialog")))
-        d->setFromMainMenu(previousState == kMainMenu);
+        d->setEndCurrentEnabled(previousState != kMainMenu);
 }
 
 void SkeletonCanvas::enterInstructions() {
     pauseMusic();
     const int topic = previousState == kMainMenu ? 4 : mode;
-    if (InstructionsLink* d = linkOf<InstructionsLink>(findSprite("Instructions"))) d->openTopic(topic);
-    else showNamed("Instructions", true);
+    if (InstructionsLink* d = linkOf<InstructionsLink>(findSprite("Instructions"))) d->showTopic(topic);
+    showNamed("Instructions", true);
 }
 
 void SkeletonCanvas::enterMainMenu() {
@@ -274,8 +274,8 @@ void SkeletonCanvas::enterOptions() {
     showNamed("Dim", true);
     if (previousState != kMainMenu) showNamed("MenuDim", true);
     pauseMusic();
-    if (OptionsLink* o = linkOf<OptionsLink>(findSprite("Options"))) o->refreshAndOpen();
-    else showNamed("Options", true);
+    if (OptionsLink* o = linkOf<OptionsLink>(findSprite("Options"))) o->syncFromSettings();
+    showNamed("Options", true);
 }
 
 void SkeletonCanvas::enterGameOver() {
@@ -301,8 +301,8 @@ void SkeletonCanvas::enterGameOver() {
 
 void SkeletonCanvas::enterScores() {
     if (previousState != kMainMenu) return;
-    if (StatisticsLink* s = linkOf<StatisticsLink>(findSprite("hsdlg"))) s->openForMode(0);
-    else showNamed("hsdlg", true);
+    if (StatisticsLink* s = linkOf<StatisticsLink>(findSprite("hsdlg"))) s->showStats(mode);
+    showNamed("hsdlg", true);
 }
 
 void SkeletonCanvas::enterLevelComplete() {
@@ -428,7 +428,7 @@ void SkeletonCanvas::tickLevelComplete() {
         TrophyRoomLink* link = linkOf<TrophyRoomLink>(room);
         if (!link || link->isDone()) {
             setState(kMainMenu);
-        } else if (link->roomStage() < 2) {
+        } else if (!link->isClosing()) {
             clearBoard();
             hideGameInterface();
         }
@@ -487,7 +487,7 @@ void SkeletonCanvas::victory() {
         return;
     }
     showNamed("trophy", true);
-    link->openRoom(mode);
+    link->openRoom(getSettings(), mode);
 }
 
 void SkeletonCanvas::beginLevel(int n) {
@@ -615,7 +615,7 @@ void SkeletonCanvas::mouseDownGame(Event* e) {
         if (r == 1 && map->getClickedName() == "Start") {
             MapScreenLink* link = linkOf<MapScreenLink>(map);
             levelFinished = false;
-            beginLevel(link ? link->selectedLevel() : level);
+            beginLevel(link ? link->getSelectedLevel() : level);
         } else if (r == 1) {
             dialogAction(String(map->getClickedName()));
         }

@@ -204,6 +204,9 @@ public:
     int getHints() const { return hintsUsed; }
     bool isDiscardUsed() const { return discardUsed; }
 
+    // The action of a button that a dialog reported (by the button's name).
+    void dialogAction(const String& name);
+
     // ---- the modes' rules (game/modes/) ----
     // A level started from the flow: the menu music stops, the mode's counters start again.
     void beginLevel(int n);
@@ -370,8 +373,6 @@ protected:
     bool mainMenuClick(int x, int y);
     // The dialogs from the layer of "trophy" down to "MapScreen" asked for the click.
     bool dialogClick(Event* e);
-    // The action of a button that a dialog reported.
-    void dialogAction(const String& name);
     // A mode picked in the main menu: level 1 on the map (or at once without a map).
     void chooseMode(int m);
     void openMoreGames();

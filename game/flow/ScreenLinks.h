@@ -17,59 +17,58 @@ public:
     // Opens the map for a freshly chosen mode, on its first level.
     virtual void showForMode(int mode) = 0;
     // Plays the walk from the finished level to the next one.
-    virtual void startAdvance(int level) = 0;
+    virtual void startAdvance(int completedLevel) = 0;
     // True once the walk started by startAdvance has ended and the next level may start.
-    virtual bool isAdvanceEnding() = 0;
+    virtual bool isAdvanceEnding() const = 0;
     // The level the player picked (the one "Start" starts).
-    virtual int selectedLevel() = 0;
+    virtual int getSelectedLevel() const = 0;
     // The user settings, where the map reads the progress of each mode.
-    virtual void attachSettings(User* settings) = 0;
+    virtual void setUser(User* settings) = 0;
 };
 
 // The trophy room ("trophy") shown after the last level of a mode.
 class TrophyRoomLink {
 public:
     virtual ~TrophyRoomLink() = default;
-    virtual void openRoom(int mode) = 0;
-    // The room's stage: 0 opening, 1 the trophy shown, 2 and above closing.  The board stays
-    // cleared until the room reaches its second stage.
-    virtual int roomStage() = 0;
+    virtual void openRoom(User* settings, int mode) = 0;
+    // True from the room's second stage on (the board behind it may stay as it is).
+    virtual bool isClosing() const = 0;
     // True once the player has left the room.
-    virtual bool isDone() = 0;
+    virtual bool isDone() const = 0;
 };
 
 // The exit dialog ("ExitDialog").
 class ExitDialogLink {
 public:
     virtual ~ExitDialogLink() = default;
-    // From the main menu the dialog offers only to quit; during a game also to end it.
-    virtual void setFromMainMenu(bool fromMenu) = 0;
+    // Offered only during a game: ending it without quitting.
+    virtual void setEndCurrentEnabled(bool on) = 0;
 };
 
 // The instructions ("Instructions").
 class InstructionsLink {
 public:
     virtual ~InstructionsLink() = default;
-    // Opens the pages of a topic: 0..3 a mode's pages, 4 the general ones.
-    virtual void openTopic(int topic) = 0;
+    // Shows the pages of a topic: 0..3 a mode's pages, 4 the general ones.
+    virtual void showTopic(int topic) = 0;
 };
 
 // The options ("Options").
 class OptionsLink {
 public:
     virtual ~OptionsLink() = default;
-    virtual void attachSettings(User* settings) = 0;
-    // Reads the settings again and opens the dialog.
-    virtual void refreshAndOpen() = 0;
+    virtual void setUser(User* settings) = 0;
+    // Reads the settings again (knobs and the full-screen mark).
+    virtual void syncFromSettings() = 0;
 };
 
 // The statistics page ("hsdlg").
 class StatisticsLink {
 public:
     virtual ~StatisticsLink() = default;
-    virtual void attachSettings(User* settings) = 0;
-    // Fills the page with the records of a mode and opens it.
-    virtual void openForMode(int mode) = 0;
+    virtual void setUser(User* settings) = 0;
+    // Fills the page with the records of a mode.
+    virtual void showStats(int mode) = 0;
 };
 
 // Looks a screen up as one of the interfaces above (null when the sprite is missing or is not
