@@ -324,8 +324,21 @@ TEST_F(Play, EnigmaTakeBackReturnHintAndTheNextPuzzle) {
     EXPECT_EQ(played(14), 1);
     EXPECT_EQ(canvas->getHints(), 1);
     EXPECT_EQ(canvas->getHintFade(), 51);
+    // The ghost of the first record's stone, just above the white veil, where the record says.
+    auto ghostMatches = [&](const geometry::PuzzleRecord& r) {
+        SpriteBase* g = canvas->spriteAtLayer(canvas->layerOf(canvas->findSprite("HintFade")) + 1);
+        if (!g || !g->instanceOf("FishkaSprite")) return false;
+        FishkaSprite* f = static_cast<FishkaSprite*>(g);
+        return f->getPosX() == r.x && f->getPosY() == r.y;
+    };
+    EXPECT_TRUE(ghostMatches(canvas->getSolutions()[0]));
     session->frames(1);
     EXPECT_EQ(canvas->getHintFade(), 50);
+    if (canvas->getSolutions().size() > 1) {
+        clickOn("bHint");
+        EXPECT_TRUE(ghostMatches(canvas->getSolutions()[1]));
+        EXPECT_EQ(canvas->getHints(), 2);
+    }
     // A finished puzzle (by the code) dissolves its cover and starts the next without the map.
     session->type("zb4m");
     EXPECT_EQ(canvas->getState(), kLevelComplete);
