@@ -356,6 +356,8 @@ TEST_F(Play, ACompletedTraditionalLevelSparklesThenGoesOn) {
     int x = 0, y = 0;
     ASSERT_TRUE(aimHeldStone(x, y));
     session->click(x, y);
+    session->frames(20);  // the flash of laying dies down
+    ASSERT_EQ(canvas->getPlacedStones().front()->sprite->getRed(), 128);
     session->type("zb4m");
     ASSERT_EQ(canvas->getState(), kLevelComplete);
     EXPECT_EQ(played(6), 1);
