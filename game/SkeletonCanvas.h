@@ -19,11 +19,15 @@
 #include "game/board/ScoreCounter.h"   // the shown score
 #include "game/board/StoneBag.h"       // the stones still to deal
 #include "game/board/StoneEntry.h"     // stones
+#include "game/flow/AccessCodes.h"     // typed codes of the hidden mode
 #include "game/geometry/LevelText.h"   // level offsets, puzzles
 #include "gfx/Image.h"                 // image cache
 #include "shell/GameCanvas2.h"         // base class
 #include "sprites/NumberSprite.h"      // tray counts
 #include "sprites/Sprite.h"            // covers, tool images
+
+class ButtonSprite;
+class DialogSprite;
 
 // The screen state of the game.
 enum GameState {
@@ -51,8 +55,6 @@ public:
     void onDeactivate() override;
 
     // ---- board, stones and rules (SkeletonCanvasBoard.cpp) ----
-    // The engine's step, then onBoardDataLoaded.
-    void onDataLoaded(DataLoader* loader) override;
     // The board's part of the set-up after loading: takes "BonusJewel", "BonusRewind",
     // "BonusSparkle", "Hammer" and "Wand" out of the drawing list (kept as overlays and tool
     // images), makes the 100 per-type tray backgrounds and counts (hidden, at the layer of
@@ -150,6 +152,92 @@ public:
     virtual void setState(int k);
     int getState() const { return state; }
     int getPreviousState() const { return previousState; }
+    // Playing -> Paused; Paused -> the state the pause interrupted; nothing in other states.
+    virtual void togglePause();
+    // Hides the playing screen's frame, panels, buttons and numbers.
+    virtual void hideGameInterface();
+
+    // Canvas operations: the game's keys, the music and volumes, the tick, the mouse routing
+    // and the set-up once the sprites are loaded.
+    bool keyDown(Event* e, int key) override;
+    bool loadResources() override;
+    void tick() override;
+    bool handleEvent() override;
+    void onDataLoaded(DataLoader* loader) override;
+    // A screen whose class is not in this program (a "Class:+list" entry of an unknown class)
+    // is made a plain dialog of its list, so the game runs with plain screens.
+    Object* createControl(const String& typeSpec, IntArray& params, ImageArray& images, DataLoader* loader) override;
+
+    // Starts a piece of music ("+name" of the archive) looped in place of the current one.
+    virtual void playMusic(const String& name);
+    void pauseMusic();
+    void resumeMusic();
+    void stopMusic();
+    AudioClip* currentMusic() const;
+    AudioClip* getMusic() const { return music.get(); }
+    bool isMusicPlaying() const { return musicPlaying; }
+    int getEffectsVolume() const { return effectsVolume; }
+    int getMusicVolume() const { return musicVolume; }
+
+    // The cursor state of the pointer: 0 arrow, 1 over a button, 3 a tool in hand.
+    int getCursorState() const { return cursorState; }
+    int getMenuIdle() const { return menuIdle; }
+    int getPreviewPicture() const { return previewPicture; }
+    bool isHiddenModeOn() const { return hiddenMode; }
+    int getGameTicks() const { return gameTicks; }
+
+    int getBoostCounter() const { return boostCounter; }
+    int getDoorCounter() const { return doorCounter; }
+    int getDoorBrightness() const { return doorBrightness; }
+    int getFeedCountdown() const { return feedCountdown; }
+    int getScrollDebt() const { return scrollDebt; }
+    int getScrollTotal() const { return scrollTotal; }
+    int getLastSprinkle() const { return lastSprinkle; }
+    int getHintFade() const { return hintFade; }
+    int getCompletionDelay() const { return completionDelay; }
+    int getWandReach() const { return wandReach; }
+    bool isHurrying() const { return hurry; }
+    StoneEntry* getDiscardShown() const { return discardShown.get(); }  // lent
+    int getStars(int m) const { return m >= 0 && m < 4 ? stars[m] : 0; }
+    int getWands(int m) const { return m >= 0 && m < 4 ? wands[m] : 0; }
+    int getHammers(int m) const { return m >= 0 && m < 4 ? hammers[m] : 0; }
+    int getHints() const { return hintsUsed; }
+    bool isDiscardUsed() const { return discardUsed; }
+
+    // The action of a button that a dialog reported (by the button's name).
+    void dialogAction(const String& name);
+
+    // ---- the modes' rules (game/modes/) ----
+    // A level started from the flow: the menu music stops, the mode's counters start again.
+    void beginLevel(int n);
+    // "bFeed": a stone now, 50 points and a burst of speed, unless the bar is full.
+    void feedStone();
+    // "bScroll": 50 points, a burst of scrolling, hurrying until the button is let go.
+    void hurryScroll();
+    // The held stone, or else the first queued one, goes into the discard.
+    void discardStone();
+    // A held hammer or wand used at the point.
+    void useHammer(int x, int y);
+    void useWand(int x, int y);
+    // Perhaps scatters jewels (and in Strategery rewinds) over the board's slots.
+    void sprinkleJewels();
+    // A floating message (0: "+10" of a cleared group, 1: "+250" of a jewel) near the point.
+    void showHitMessage(int type, int x, int y);
+    // Enigma: shows where the next stone of the solution goes.
+    void showHint();
+    // Strategery: moves the board by w pixels and brings in pending slots.
+    void scrollBoard(int w);
+    // Strategery: true when a visible slot reached the loss line; marks the endangered ones.
+    bool boardOverrun();
+    // Strategery: clears the groups whose slots are all filled.
+    void clearGroups();
+    // Every queued stone (at most `count`) becomes a wand on the baseline.
+    void turnQueueIntoWands(int count);
+
+    // Named sprites of the drawing list (lent, or null when missing or of another class).
+    Sprite* namedSprite(const char* name);
+    ButtonSprite* namedButton(const char* name);
+    DialogSprite* namedDialog(const char* name);
 
 protected:
     // ---- board state ----
@@ -238,7 +326,86 @@ protected:
     int rewindCredit = 0;
     int toolChance = 5;
 
-    // ---- flow state ----
+    // ---- flow: states, menu, music and input ----
+    // Entry actions of setState, one per state.
+    void enterPlaying();
+    void enterPaused();
+    void enterExitDialog();
+    void enterInstructions();
+    void enterMainMenu();
+    void enterOptions();
+    void enterGameOver();
+    void enterScores();
+    void enterLevelComplete();
+    // Tick work of the states.
+    void tickMainMenu();
+    void tickLevelComplete();
+    void tickPlaying();
+    // The moving queue of Traditional and Revealer; the loss test only while playing.
+    void tickQueue(bool lossTest);
+    void tickStrategery();
+    void tickEnigma();
+    // The level's end per mode, each tick of LevelComplete; true once the next step may come.
+    bool finishTraditional();
+    bool finishEnigma();
+    // After a finished level: the map's walk to the next, or the trophy room after the last.
+    void advanceAfterLevel();
+    void victory();
+    // The Enigma clicks: taking a laid stone back, picking from or returning to the tray.
+    bool enigmaMouseDown(int x, int y, bool right);
+    // The held stone follows the pointer.
+    void moveHeldStone(int x, int y);
+    // Picks the queued stone under the point; true when one was picked.
+    bool pickFromQueue(int x, int y);
+    void showHeldStone(bool on);
+    // Fades a sprite to `alpha` over `steps` ticks, giving it a blend state first when it has
+    // none (a fade needs one to change).
+    static void fadeOut(AnimateSprite* s, int alpha, int steps);
+    // The named sprite as an animated one (lent, or null).
+    AnimateSprite* namedAnimate(const char* name);
+    // The idle slideshow's picture n shown fading in.
+    void showPreview(int n);
+    // The mouse handlers of handleEvent.
+    void mouseDownGame(Event* e);
+    void mouseMoveGame(Event* e);
+    void mouseUpGame(Event* e);
+    // A main-menu button under the point: its action.  True when one acted.
+    bool mainMenuClick(int x, int y);
+    // The dialogs from the layer of "trophy" down to "MapScreen" asked for the click.
+    bool dialogClick(Event* e);
+    // A mode picked in the main menu: level 1 on the map (or at once without a map).
+    void chooseMode(int m);
+    void openMoreGames();
+    // A visible, enabled button under the point.
+    bool buttonHit(const char* name, int x, int y);
+    // Shows or hides a named sprite; enables and shows, or disables and hides, a named button.
+    void showNamed(const char* name, bool on);
+    void enableNamed(const char* name, bool on);
+    void setCursorState(int k);
+
     int state = kLoading;
     int previousState = kLoading;
+    int returnState = kPlaying;   // where a resume goes
+    Ref<AudioClip> music;         // the music player
+    bool musicPlaying = false;
+    int musicVolume = 128;
+    int effectsVolume = 255;
+    int menuIdle = 0;             // main-menu ticks without hovering a button
+    int previewPicture = 0;       // the slideshow's picture, 1..30 (0: none yet)
+    Ref<Sprite> artPreview;
+    int cursorState = 0;
+    bool hiddenMode = false;
+    AccessCodes codes;
+    int gameTicks = 0;            // ticks since the start, the game's clock
+    int boostCounter = 0;         // ticks of extra speed after a feed press
+    int doorBrightness = 128;
+    bool hurry = false;           // Strategery: "bScroll" held
+    int lastSprinkle = -1;
+    int flashValue = 128, flashStep = -1, flashFloor = -1;  // Strategery danger pulse
+    int hintFade = -1;
+    int completionDelay = -1;
+    bool coverSparkled = false;   // Enigma: the cover's sparkles were made
+    int bannerPhase = 0;          // "LevelComplete": 0 not shown, 1 fading in, 2 fading out
+    bool rotateTipShown = false, discardTipShown = false;
+    int mouseX = 400, mouseY = 300;  // the pointer's last place
 };

@@ -36,11 +36,6 @@ const char* const kFormationPrefix[4] = {"traditionalLevel", "", "mosaicLevel", 
 
 // ---- loading ----
 
-void SkeletonCanvas::onDataLoaded(DataLoader* loader) {
-    GameCanvas2::onDataLoaded(loader);
-    onBoardDataLoaded(loader);
-}
-
 void SkeletonCanvas::onBoardDataLoaded(DataLoader*) {
     ObjectLock hold(this);
     // Bonus overlays and tool images leave the drawing list; only their pictures are used.

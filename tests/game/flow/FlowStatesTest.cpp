@@ -1,0 +1,292 @@
+// The screen states of the game on the generated archive: the main menu after loading, every
+// transition a player can cause from the menu, the pause, the dialogs and focus loss, the menu's
+// hover frames and idle slideshow, and the web link.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game/flow/ScreenLinks.h"
+#include "platform/Threads.h"
+#include "platform/Window.h"
+#include "shell/WebPage.h"
+#include "sprites/AnimateSprite.h"
+#include "sprites/ButtonSprite.h"
+#include "tests/game/flow/GameFixture.h"
+
+namespace {
+
+const char* const kMenuButtons[] = {"bInstructions", "bOptions", "Scores", "Quit", "StartStrategy",
+                                    "StartAction", "StartPuzzle", "StartTraditional", "MoreGames"};
+const char* const kPlayingOnly[] = {"InterfaceBottom", "InterfaceTop", "InterfaceRight", "InterfaceLeft",
+                                    "Discard", "DiscardDoor", "bPause", "bFeed", "bQuit", "Score", "Level",
+                                    "TraditionalBG", "Paused", "Dim", "LevelComplete"};
+const char* const kDialogs[] = {"ExitDialog", "Options", "hsdlg", "GameOver", "MapScreen", "Instructions", "trophy"};
+
+using FlowStates = GameFixture;
+
+TEST_F(FlowStates, LoadingEndsInTheMainMenuAlone) {
+    EXPECT_EQ(canvas->getState(), kMainMenu);
+    EXPECT_EQ(canvas->getPreviousState(), kLoading);
+    for (const char* name : kMenuButtons) {
+        EXPECT_TRUE(visible(name)) << name;
+        ButtonSprite* b = canvas->namedButton(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_NE(b->getState(), ButtonSprite::DISABLED) << name;
+    }
+    for (const char* name : kPlayingOnly) EXPECT_FALSE(visible(name)) << name;
+    for (const char* name : kDialogs) EXPECT_FALSE(visible(name)) << name;
+    EXPECT_TRUE(visible("Intro"));
+    EXPECT_TRUE(visible("bg"));
+    EXPECT_EQ(static_cast<AnimateSprite*>(sprite("ModeNames"))->getFrame(), 7);
+    // The tools and bonus overlays are kept out of the drawing list.
+    for (const char* name : {"Wand", "Hammer", "BonusJewel", "BonusRewind", "BonusSparkle"})
+        EXPECT_LT(canvas->layerOf(canvas->findSprite(name)), 0) << name;
+    EXPECT_EQ(canvas->getMusicVolume(), 128);
+    EXPECT_EQ(canvas->getEffectsVolume(), 255);
+    EXPECT_TRUE(canvas->isMusicPlaying());
+}
+
+// A click on a main-menu button: the state it leads to, what it shows, and the dialog button
+// that closes it again.
+struct MenuCase {
+    const char* button;
+    int state;
+    const char* shown[3];
+    const char* hidden[2];
+    const char* dialog;
+    const char* close;
+};
+
+TEST_F(FlowStates, MenuButtonsOpenTheirScreensAndTheScreensCloseBackToTheMenu) {
+    const MenuCase cases[] = {
+        {"bInstructions", kInstructions, {"Instructions"}, {"Dim"}, "Instructions", "bclose"},
+        {"bOptions", kOptions, {"Options", "Dim", "MenuDim2"}, {"MenuDim"}, "Options", "bclose"},
+        {"Scores", kScores, {"hsdlg"}, {}, "hsdlg", "close"},
+    };
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        clearSounds();
+        clickOn(c.button);
+        EXPECT_EQ(canvas->getState(), c.state);
+        EXPECT_EQ(canvas->getPreviousState(), kMainMenu);
+        for (const char* name : c.shown)
+            if (name) { EXPECT_TRUE(visible(name)) << name; }
+        for (const char* name : c.hidden)
+            if (name) { EXPECT_FALSE(visible(name)) << name; }
+        EXPECT_EQ(played(2), 0);  // top-level menu buttons make no dialog sound
+        int x = 0, y = 0;
+        childCentre(c.dialog, c.close, x, y);
+        session->click(x, y);
+        EXPECT_EQ(canvas->getState(), kMainMenu);
+        EXPECT_FALSE(visible(c.dialog));
+        EXPECT_FALSE(visible("Dim"));
+        EXPECT_FALSE(visible("MenuDim2"));
+        EXPECT_EQ(played(2), 1);
+    }
+}
+
+TEST_F(FlowStates, DialogButtonsReturnWhereTheyCameFrom) {
+    // Options from the menu, closed with its own close button: back in the menu.
+    clickOn("bOptions");
+    ASSERT_EQ(canvas->getState(), kOptions);
+    int x = 0, y = 0;
+    childCentre("Options", "bclose", x, y);
+    session->click(x, y);
+    EXPECT_EQ(canvas->getState(), kMainMenu);
+    EXPECT_FALSE(visible("Dim"));
+    EXPECT_EQ(played(2), 1);
+
+    // The exit dialog during a game: "no" goes back to the game, paused music resumed.
+    canvas->setState(kPlaying);
+    canvas->setState(kExitDialog);
+    EXPECT_TRUE(visible("ExitDialog"));
+    EXPECT_FALSE(canvas->isMusicPlaying());
+    childCentre("ExitDialog", "bno", x, y);
+    session->click(x, y);
+    EXPECT_EQ(canvas->getState(), kPlaying);
+    EXPECT_FALSE(visible("Dim"));
+    EXPECT_FALSE(visible("MenuDim"));
+}
+
+TEST_F(FlowStates, PauseAndResumeByKeysAndButtons) {
+    canvas->setState(kPlaying);
+    struct {
+        int key;
+        bool typed;
+    } keys[] = {{platform::KEY_PAUSE, false}, {platform::KEY_ESCAPE, false}, {'p', true}, {'P', true}};
+    for (auto k : keys) {
+        SCOPED_TRACE(k.key);
+        if (k.typed) session->type(std::string(1, static_cast<char>(k.key)));
+        else session->pressKey(k.key);
+        EXPECT_EQ(canvas->getState(), kPaused);
+        EXPECT_TRUE(visible("Paused"));
+        EXPECT_TRUE(visible("Dim"));
+        EXPECT_TRUE(visible("bResume"));
+        EXPECT_FALSE(visible("bPause"));
+        EXPECT_FALSE(canvas->isMusicPlaying());
+        session->type("x");  // any key resumes
+        EXPECT_EQ(canvas->getState(), kPlaying);
+        EXPECT_FALSE(visible("Paused"));
+        EXPECT_FALSE(visible("Dim"));
+        EXPECT_TRUE(visible("bPause"));
+        EXPECT_TRUE(canvas->isMusicPlaying());
+    }
+    // The pause button, then a click anywhere resumes; "bQuit" while paused opens the exit dialog.
+    clickOn("bPause");
+    EXPECT_EQ(canvas->getState(), kPaused);
+    session->click(400, 300);
+    EXPECT_EQ(canvas->getState(), kPlaying);
+    clickOn("bPause");
+    canvas->namedButton("bQuit")->setEnabled(true);
+    canvas->namedButton("bQuit")->setVisible(true);
+    clickOn("bQuit");
+    EXPECT_EQ(canvas->getState(), kExitDialog);
+    EXPECT_EQ(canvas->getPreviousState(), kPaused);
+}
+
+TEST_F(FlowStates, F1OpensTheInstructionsAndTheyCloseBack) {
+    for (int from : {kMainMenu, kPlaying}) {
+        SCOPED_TRACE(from);
+        canvas->setState(from);
+        session->pressKey(platform::KEY_F1);
+        EXPECT_EQ(canvas->getState(), kInstructions);
+        EXPECT_TRUE(visible("Instructions"));
+        int x = 0, y = 0;
+        childCentre("Instructions", "bclose", x, y);
+        session->click(x, y);
+        EXPECT_EQ(canvas->getState(), from);
+        EXPECT_FALSE(visible("Instructions"));
+    }
+}
+
+TEST_F(FlowStates, ScoresOpenOnlyFromTheMainMenu) {
+    canvas->setState(kPlaying);
+    canvas->setState(kPaused);
+    canvas->setState(kScores);
+    EXPECT_FALSE(visible("hsdlg"));
+    canvas->setState(kMainMenu);
+    canvas->setState(kScores);
+    EXPECT_TRUE(visible("hsdlg"));
+}
+
+TEST_F(FlowStates, FocusLossPausesTheGameButOnlyTheMenuMusic) {
+    canvas->onDeactivate();
+    session->frames(1);
+    EXPECT_EQ(canvas->getState(), kMainMenu);
+    EXPECT_FALSE(canvas->isMusicPlaying());
+    EXPECT_FALSE(canvas->isDeactivated());
+
+    canvas->setState(kPlaying);
+    EXPECT_TRUE(canvas->isMusicPlaying());
+    canvas->onDeactivate();
+    session->frames(1);
+    EXPECT_EQ(canvas->getState(), kPaused);
+    EXPECT_FALSE(canvas->isDeactivated());
+    session->frames(3);
+    EXPECT_EQ(canvas->getState(), kPaused);  // the flag went with the first tick
+}
+
+TEST_F(FlowStates, HoverFramesAndCursorOfTheMenu) {
+    const struct {
+        const char* button;
+        int frame;
+    } cases[] = {{"StartTraditional", 1}, {"StartAction", 2}, {"StartStrategy", 3}, {"StartPuzzle", 4}};
+    AnimateSprite* intro = static_cast<AnimateSprite*>(sprite("Intro"));
+    for (auto c : cases) {
+        int x = 0, y = 0;
+        centreOf(c.button, x, y);
+        session->mouseMove(x, y);
+        EXPECT_EQ(intro->getFrame(), c.frame) << c.button;
+        EXPECT_EQ(canvas->getCursorState(), 1) << c.button;
+        EXPECT_EQ(canvas->namedButton(c.button)->getState(), ButtonSprite::HOVER) << c.button;
+    }
+    session->mouseMove(2, 598);
+    EXPECT_EQ(intro->getFrame(), 0);
+    EXPECT_EQ(canvas->getCursorState(), 0);
+}
+
+TEST_F(FlowStates, IdleMenuShowsASlideshow) {
+    session->mouseMove(2, 598);
+    Sprite* preview = sprite("ArtPreview");
+    session->frames(248);
+    EXPECT_FALSE(preview->isVisible());
+    session->frames(1);
+    ASSERT_EQ(canvas->getMenuIdle(), 250);
+    EXPECT_TRUE(preview->isVisible());
+    int first = canvas->getPreviewPicture();
+    EXPECT_GE(first, 1);
+    EXPECT_LE(first, 30);
+    EXPECT_LT(preview->getAlpha(), 128);  // fading in
+    session->frames(149);                 // idle 399
+    EXPECT_EQ(preview->getAlpha(), 128);
+    EXPECT_FALSE(visible("ArtPreviewBack"));
+    session->frames(1);  // idle 400: the backdrop comes and the picture fades out
+    EXPECT_TRUE(visible("ArtPreviewBack"));
+    session->frames(25);
+    EXPECT_EQ(canvas->getPreviewPicture(), ((first + 10) % 30) + 1);
+    // Hovering a button ends the show and starts the count again.
+    int x = 0, y = 0;
+    centreOf("Quit", x, y);
+    session->mouseMove(x, y);
+    EXPECT_EQ(canvas->getMenuIdle(), 0);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_FALSE(visible("ArtPreviewBack"));
+}
+
+TEST_F(FlowStates, MoreGamesOpensOnlyWebAddresses) {
+    char dirTemplate[] = "/tmp/flow-web-XXXXXX";
+    std::string dir = mkdtemp(dirTemplate);
+    std::string script = dir + "/opener", out = dir + "/opened";
+    {
+        std::ofstream f(script);
+        f << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out << ".part'\nmv '" << out << ".part' '" << out << "'\n";
+    }
+    chmod(script.c_str(), 0755);
+    setWebOpenerProgram(script);
+
+    user->writeString(String("VISITURL"), String("file:///etc/passwd"));
+    testing::internal::CaptureStderr();
+    clickOn("MoreGames");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("file:///etc/passwd"), std::string::npos) << err;
+
+    user->writeString(String("VISITURL"), String("https://example.org/more"));
+    clickOn("MoreGames");
+    std::string got;
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        std::ifstream f(out);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        got = ss.str();
+        if (got.empty()) platform::sleepMs(10);
+    }
+    EXPECT_EQ(got, "https://example.org/more\n");
+    setWebOpenerProgram("");
+    std::remove(out.c_str());
+    std::remove(script.c_str());
+    rmdir(dir.c_str());
+    EXPECT_EQ(canvas->getState(), kMainMenu);
+}
+
+TEST_F(FlowStates, ShowLinkOffHidesMoreGames) {
+    user->writeInt(String("SHOWLINK"), 0);
+    canvas->setState(kMainMenu);
+    EXPECT_FALSE(visible("MoreGames"));
+    EXPECT_EQ(canvas->namedButton("MoreGames")->getState(), ButtonSprite::DISABLED);
+}
+
+TEST_F(FlowStates, AccessCodeEnablesTheHiddenModeOnlyWhilePlaying) {
+    session->type("qx7k");
+    EXPECT_FALSE(canvas->isHiddenModeOn());
+    canvas->setState(kPlaying);
+    session->type("qX7");
+    EXPECT_FALSE(canvas->isHiddenModeOn());
+    session->type("k");
+    EXPECT_TRUE(canvas->isHiddenModeOn());
+    EXPECT_EQ(played(10), 1);
+    EXPECT_EQ(played(4), 1);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""The real program on the generated archive under a virtual X server: once loading ends the
+main menu stands alone, and a click on a mode button starts a game.
+
+Reads the archive itself (section text and two PNG pictures) to know what must be on screen:
+the menu's description panel ("Intro", first frame) must show at its place, and the playing
+screen's top frame ("InterfaceTop") must not; after a click on "StartTraditional" it is the
+other way round.  Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
+"""
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+import smoke
+
+SKIP = 77
+
+
+def read_archive(path):
+    data = open(path, "rb").read()
+    _, blob = struct.unpack_from("<II", data, 0)
+    off = 8 + blob
+    count, = struct.unpack_from("<I", data, off)
+    off += 4
+    items = {}
+    for _ in range(count):
+        n = data[off]
+        name = data[off + 1:off + 1 + n].decode("latin1")
+        off += 1 + n
+        o, s = struct.unpack_from("<II", data, off)
+        off += 8
+        items[name] = data[o:o + s]
+    return items
+
+
+def sprites_of(datfile):
+    """name -> (type, images, numbers) of the "<sprites>" section."""
+    out = {}
+    section = None
+    for line in datfile.decode("latin1").replace("\r", "\n").split("\n"):
+        line = line.split(";")[0].strip()
+        if not line:
+            continue
+        if line.startswith("<"):
+            section = line
+            continue
+        if section != "<sprites>":
+            continue
+        words = line.split()
+        nums = []
+        words_rest = []
+        for w in words[2:]:
+            try:
+                nums.append(int(float(w)))
+            except ValueError:
+                if nums:
+                    break
+                words_rest.append(w)
+        out[words[0]] = (words[1], words_rest, nums)
+    return out
+
+
+def decode_png(data):
+    """(width, height, rows of (r, g, b, a)) for 8-bit grey, RGB, RGBA or palette PNGs."""
+    pos = 8
+    idat = b""
+    palette, trns = None, None
+    while pos < len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            w, h, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"tRNS":
+            trns = body
+        elif kind == b"IDAT":
+            idat += body
+    if depth != 8 or interlace != 0:
+        raise ValueError("unsupported PNG")
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[ctype]
+    raw = zlib.decompress(idat)
+    stride = w * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        px = []
+        for x in range(w):
+            v = line[x * channels:(x + 1) * channels]
+            if ctype == 6:
+                px.append(tuple(v))
+            elif ctype == 2:
+                px.append((v[0], v[1], v[2], 255))
+            elif ctype == 0:
+                px.append((v[0], v[0], v[0], 255))
+            elif ctype == 4:
+                px.append((v[0], v[0], v[0], v[1]))
+            else:
+                i = v[0]
+                alpha = trns[i] if trns and i < len(trns) else 255
+                px.append((palette[3 * i], palette[3 * i + 1], palette[3 * i + 2], alpha))
+        rows.append(px)
+    return w, h, rows
+
+
+def opaque_points(picture, x0, y0, frame_h, count=12):
+    """Up to `count` spread points of the picture's top `frame_h` rows that are fully opaque,
+    as (screen x, screen y, (r, g, b))."""
+    w, _, rows = picture
+    points = []
+    step = max(1, (w * frame_h) // (count * 7))
+    for k in range(0, w * frame_h, step):
+        x, y = k % w, k // w
+        r, g, b, a = rows[y][x]
+        if a == 255:
+            points.append((x0 + x, y0 + y, (r, g, b)))
+        if len(points) >= count:
+            break
+    return points
+
+
+def matches(shot, ox, oy, points):
+    hits = 0
+    for (x, y, want) in points:
+        got = smoke.pixel(shot, ox + x, oy + y)
+        if max(abs(a - b) for a, b in zip(got, want)) <= 8:
+            hits += 1
+    return hits
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--archive", required=True)
+    ap.add_argument("--work", required=True)
+    args = ap.parse_args()
+    if not shutil.which("Xvfb"):
+        print("Xvfb is not installed; skipping")
+        return SKIP
+    try:
+        from Xlib import X, display as xdisplay  # noqa: F401
+        from Xlib.ext import xtest
+    except ImportError:
+        print("python3-xlib is not installed; skipping")
+        return SKIP
+
+    items = read_archive(args.archive)
+    sprites = sprites_of(items["datfile"])
+    _, intro_images, intro_nums = sprites["Intro"]
+    intro = decode_png(items[intro_images[0]])
+    intro_rows = intro_nums[3] if len(intro_nums) > 3 and intro_nums[3] > 0 else 1
+    menu_points = opaque_points(intro, intro_nums[0], intro_nums[1], intro[1] // intro_rows)
+    _, top_images, top_nums = sprites["InterfaceTop"]
+    game_points = opaque_points(decode_png(items[top_images[0]]), top_nums[0], top_nums[1], 30)
+    _, start_images, start_nums = sprites["StartTraditional"]
+    start = decode_png(items[start_images[0]])
+    start_x = start_nums[0] + start[0] // max(1, start_nums[2]) // 2
+    start_y = start_nums[1] + start[1] // max(1, start_nums[3]) // 2
+    if len(menu_points) < 6 or len(game_points) < 6:
+        print("FAIL: too few opaque sample points in the pictures", file=sys.stderr)
+        return 1
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    app = os.path.join(args.work, "app")
+    os.makedirs(app)
+    program = os.path.join(app, "tesselar")
+    shutil.copy2(args.program, program)
+    shutil.copy2(args.archive, os.path.join(app, "tesselarui.bin"))
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = os.path.join(args.work, "config")
+    env["SDL_VIDEODRIVER"] = "x11"
+    env["SDL_AUDIODRIVER"] = "dummy"
+    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS", ""), "suppressions=" + supp,
+                                                  "print_suppressions=0"]))
+
+    xvfb, name = smoke.start_xvfb()
+    proc = None
+    try:
+        env["DISPLAY"] = name
+        d = xdisplay.Display(name)
+        proc = subprocess.Popen([program], cwd=app, env=env)
+        window = smoke.find_window(d, proc.pid, time.time() + 30)
+        if window is None:
+            print("FAIL: no window of the program appeared", file=sys.stderr)
+            return 1
+        shot = None
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            shot = smoke.screenshot(window)
+            ox, oy = (shot[0] - 800) // 2, (shot[1] - 600) // 2
+            if matches(shot, ox, oy, menu_points) == len(menu_points):
+                break
+            time.sleep(0.2)
+        else:
+            print("FAIL: the menu's panel never showed (%d of %d points)"
+                  % (matches(shot, ox, oy, menu_points), len(menu_points)), file=sys.stderr)
+            return 1
+        if matches(shot, ox, oy, game_points) > len(game_points) // 2:
+            print("FAIL: the playing screen's frame shows over the menu", file=sys.stderr)
+            return 1
+        print("main menu alone: %d panel points shown, the game's frame hidden" % len(menu_points))
+
+        # A click on the Traditional button starts a game.
+        pos = window.translate_coords(d.screen().root, 0, 0)
+        rx, ry = -pos.x + ox + start_x, -pos.y + oy + start_y
+        xtest.fake_input(d, X.MotionNotify, x=rx, y=ry)
+        d.sync()
+        time.sleep(0.2)
+        xtest.fake_input(d, X.ButtonPress, 1)
+        xtest.fake_input(d, X.ButtonRelease, 1)
+        d.sync()
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            shot = smoke.screenshot(window)
+            if matches(shot, ox, oy, game_points) == len(game_points):
+                break
+            time.sleep(0.2)
+        else:
+            print("FAIL: the click on StartTraditional did not start a game", file=sys.stderr)
+            return 1
+        if matches(shot, ox, oy, menu_points) > len(menu_points) // 2:
+            print("FAIL: the menu's panel still shows in the game", file=sys.stderr)
+            return 1
+        print("a click on StartTraditional shows the playing screen")
+        proc.terminate()
+        proc.wait(timeout=10)
+        proc = None
+        return 0
+    finally:
+        if proc is not None:
+            proc.kill()
+            proc.wait()
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
