@@ -1,0 +1,68 @@
+#!/bin/sh
+# Checks the game as it is installed and packaged (run after scripts/test.sh has built build/):
+#   1. `cmake --install` into a staging folder (DESTDIR), then the staged program started from
+#      there under Xvfb with a fresh HOME and XDG_CONFIG_HOME: it reaches the game and closes
+#      with status 0;
+#   2. the Debian package (cpack), checked by lintian (no errors), installed with apt-get, its
+#      /usr/bin/tesselar started the same way, and removed again;
+#   3. a second build of the same sources in other folders gives the same archive and the same
+#      package contents.
+# Needs root (or sudo) for step 2.  SKIP_REPRO=1 leaves out step 3.
+set -e
+cd "$(dirname "$0")/.."
+src=$(pwd)
+build=$src/build
+[ -x "$build/tesselar" ] || { echo "build/ is not built; run scripts/test.sh first" >&2; exit 1; }
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+work=$(mktemp -d /tmp/tesselar-package-XXXXXX)
+chmod 755 "$work"
+trap 'rm -rf "$work"' EXIT
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+pack=$build/tesselar-pack
+probe=$build/tests/smoke/tesselar-settings-probe
+
+echo "== 1. staged install (DESTDIR) under $work/stage$prefix"
+DESTDIR=$work/stage cmake --install "$build" >/dev/null
+staged=$work/stage$prefix
+# The staged copy must find its archive through its own folder, not the built-in $prefix.
+[ ! -e "$prefix/share/tesselar/tesselarui.bin" ] || echo "note: $prefix/share/tesselar exists on this machine"
+"$staged/bin/tesselar" --version
+timeout 180 python3 tests/smoke/installed.py --program "$staged/bin/tesselar" \
+  --archive "$staged/share/tesselar/tesselarui.bin" --packer "$pack" --probe "$probe"
+
+echo "== 2. Debian package"
+rm -f "$build"/tesselar_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/tesselar_*.deb)
+dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+echo "-- lintian"
+lintian --fail-on error --no-tag-display-limit "$deb" || { echo "lintian found errors" >&2; exit 1; }
+echo "-- lintian: no errors"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "$deb" >/dev/null
+trap '$SUDO dpkg --purge tesselar >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+tesselar --version
+timeout 180 python3 tests/smoke/installed.py --program /usr/bin/tesselar \
+  --archive /usr/share/tesselar/tesselarui.bin --packer "$pack" --probe "$probe"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove --purge -y tesselar >/dev/null
+[ ! -e /usr/bin/tesselar ] && [ ! -e /usr/share/tesselar ] || { echo "the package left files behind" >&2; exit 1; }
+echo "-- installed, started and removed"
+
+if [ "${SKIP_REPRO:-0}" = 1 ]; then exit 0; fi
+echo "== 3. a second build in other folders"
+mkdir "$work/src2"
+git ls-files -z | xargs -0 cp --parents -t "$work/src2"
+cmake -S "$work/src2" -B "$work/build2" -DTESSELAR_TESTS=OFF -DTESSELAR_BENCH=OFF >/dev/null
+cmake --build "$work/build2" -j "$(nproc 2>/dev/null || echo 2)" >"$work/build2.log" 2>&1 ||
+  { tail -n 40 "$work/build2.log"; exit 1; }
+(cd "$work/build2" && cpack -G DEB >/dev/null)
+cmp "$build/tesselarui.bin" "$work/build2/tesselarui.bin"
+for n in 1 2; do
+  d=$build; [ $n = 2 ] && d=$work/build2
+  dpkg-deb -x "$d"/tesselar_*.deb "$work/deb$n"
+  dpkg-deb -e "$d"/tesselar_*.deb "$work/deb$n/DEBIAN"
+  dpkg-deb -c "$d"/tesselar_*.deb | awk '{print $1, $2, $3, $6}' >"$work/list$n"
+done
+diff "$work/list1" "$work/list2"
+diff -r "$work/deb1" "$work/deb2"
+echo "-- the archive and the package contents are byte-identical"
