@@ -4,7 +4,8 @@
 #      there under Xvfb with a fresh HOME and XDG_CONFIG_HOME: it reaches the game and closes
 #      with status 0;
 #   2. the Debian package (cpack), checked by lintian (no errors), installed with apt-get, its
-#      /usr/bin/tesselar started the same way, and removed again;
+#      /usr/games/tesselar (where Debian puts games' programs) started the same way, and
+#      removed again;
 #   3. a second build of the same sources in other folders gives the same archive and the same
 #      package contents.
 # Needs root (or sudo) for step 2.  SKIP_REPRO=1 leaves out step 3.
@@ -21,6 +22,9 @@ trap 'rm -rf "$work"' EXIT
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 pack=$build/tesselar-pack
 probe=$build/tests/smoke/tesselar-settings-probe
+# The system's Python, which has python3-xlib (scripts/deps.sh).
+py=python3
+[ -x /usr/bin/python3 ] && py=/usr/bin/python3
 
 echo "== 1. staged install (DESTDIR) under $work/stage$prefix"
 DESTDIR=$work/stage cmake --install "$build" >/dev/null
@@ -28,24 +32,24 @@ staged=$work/stage$prefix
 # The staged copy must find its archive through its own folder, not the built-in $prefix.
 [ ! -e "$prefix/share/tesselar/tesselarui.bin" ] || echo "note: $prefix/share/tesselar exists on this machine"
 "$staged/bin/tesselar" --version
-timeout 180 python3 tests/smoke/installed.py --program "$staged/bin/tesselar" \
+timeout 180 "$py" tests/smoke/installed.py --program "$staged/bin/tesselar" \
   --archive "$staged/share/tesselar/tesselarui.bin" --packer "$pack" --probe "$probe"
 
 echo "== 2. Debian package"
 rm -f "$build"/tesselar_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/tesselar_*.deb)
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb -f "$deb"
 echo "-- lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" || { echo "lintian found errors" >&2; exit 1; }
+lintian --fail-on error --tag-display-limit 0 "$deb" || { echo "lintian found errors" >&2; exit 1; }
 echo "-- lintian: no errors"
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "$deb" >/dev/null
 trap '$SUDO dpkg --purge tesselar >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-tesselar --version
-timeout 180 python3 tests/smoke/installed.py --program /usr/bin/tesselar \
+/usr/games/tesselar --version
+timeout 180 "$py" tests/smoke/installed.py --program /usr/games/tesselar \
   --archive /usr/share/tesselar/tesselarui.bin --packer "$pack" --probe "$probe"
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove --purge -y tesselar >/dev/null
-[ ! -e /usr/bin/tesselar ] && [ ! -e /usr/share/tesselar ] || { echo "the package left files behind" >&2; exit 1; }
+[ ! -e /usr/games/tesselar ] && [ ! -e /usr/share/tesselar ] || { echo "the package left files behind" >&2; exit 1; }
 echo "-- installed, started and removed"
 
 if [ "${SKIP_REPRO:-0}" = 1 ]; then exit 0; fi

@@ -89,6 +89,7 @@ def main():
     ap.add_argument("--archive", required=True, help="the archive the installation holds")
     ap.add_argument("--packer", required=True, help="tesselar-pack, to read the archive")
     ap.add_argument("--probe", help="tesselar-settings-probe, to read NORMALEXIT afterwards")
+    ap.add_argument("--screenshot", help="a PNG to keep the screen the check accepted in")
     args = ap.parse_args()
 
     for tool in ("Xvfb", "convert"):
@@ -132,10 +133,11 @@ def main():
             print("FAIL: the window is titled %r, not %r" % (got_title, title), file=sys.stderr)
             return 1
 
-        since, last = None, None
+        since, last, shot = None, None, None
         deadline = time.time() + 60
         while time.time() < deadline:
-            colours, diff = compare(smoke.screenshot(window), logo)
+            shot = smoke.screenshot(window)
+            colours, diff = compare(shot, logo)
             last = (colours, diff)
             if colours >= 16 and diff > 24:
                 since = since or time.time()
@@ -149,6 +151,8 @@ def main():
                   % last, file=sys.stderr)
             return 1
         print("the game is shown: %d sampled colours, %.1f from the loading screen" % last)
+        if args.screenshot:
+            smoke.write_png(args.screenshot, shot[0], shot[1], lambda x, y: smoke.pixel(shot, x, y) + (255,))
 
         protocols = d.intern_atom("WM_PROTOCOLS")
         delete = d.intern_atom("WM_DELETE_WINDOW")
