@@ -54,19 +54,25 @@ echo "-- installed, started and removed"
 
 if [ "${SKIP_REPRO:-0}" = 1 ]; then exit 0; fi
 echo "== 3. a second build in other folders"
-mkdir "$work/src2"
-git ls-files -z | xargs -0 cp --parents -t "$work/src2"
-cmake -S "$work/src2" -B "$work/build2" -DTESSELAR_TESTS=OFF -DTESSELAR_BENCH=OFF >/dev/null
-cmake --build "$work/build2" -j "$(nproc 2>/dev/null || echo 2)" >"$work/build2.log" 2>&1 ||
-  { tail -n 40 "$work/build2.log"; exit 1; }
-(cd "$work/build2" && cpack -G DEB >/dev/null)
-cmp "$build/tesselarui.bin" "$work/build2/tesselarui.bin"
+# The copy keeps the usual shape (the build folder inside the source folder); REPRO_DIR says
+# where it goes (default: a temporary folder).
+repro=${REPRO_DIR:-$work/repro}
+rm -rf "$repro"
+mkdir -p "$repro/src"
+git ls-files -z | xargs -0 cp --parents -t "$repro/src"
+b2=$repro/src/build
+cmake -S "$repro/src" -B "$b2" -DTESSELAR_TESTS=OFF -DTESSELAR_BENCH=OFF >/dev/null
+cmake --build "$b2" -j "$(nproc 2>/dev/null || echo 2)" >"$repro/build.log" 2>&1 ||
+  { tail -n 40 "$repro/build.log"; exit 1; }
+(cd "$b2" && cpack -G DEB >/dev/null)
+cmp "$build/tesselarui.bin" "$b2/tesselarui.bin"
 for n in 1 2; do
-  d=$build; [ $n = 2 ] && d=$work/build2
+  d=$build; [ $n = 2 ] && d=$b2
   dpkg-deb -x "$d"/tesselar_*.deb "$work/deb$n"
   dpkg-deb -e "$d"/tesselar_*.deb "$work/deb$n/DEBIAN"
   dpkg-deb -c "$d"/tesselar_*.deb | awk '{print $1, $2, $3, $6}' >"$work/list$n"
 done
 diff "$work/list1" "$work/list2"
 diff -r "$work/deb1" "$work/deb2"
+[ -z "${REPRO_DIR:-}" ] || rm -rf "$repro"
 echo "-- the archive and the package contents are byte-identical"
