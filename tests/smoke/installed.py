@@ -97,7 +97,7 @@ def main():
             print("%s is not installed; skipping" % tool)
             return smoke.SKIP
     try:
-        from Xlib import X, display as xdisplay, protocol  # noqa: F401
+        from Xlib import display as xdisplay
     except ImportError:
         print("python3-xlib is not installed; skipping")
         return smoke.SKIP
@@ -154,30 +154,15 @@ def main():
         if args.screenshot:
             smoke.write_png(args.screenshot, shot[0], shot[1], lambda x, y: smoke.pixel(shot, x, y) + (255,))
 
-        protocols = d.intern_atom("WM_PROTOCOLS")
-        delete = d.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
-        try:
-            status = proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            print("FAIL: the program did not end within 10 s of the close request", file=sys.stderr)
-            return 1
+        failure = smoke.close_cleanly(d, window, proc, 10, args.probe, env)
         proc = None
-        if status != 0:
-            print("FAIL: exit status %d" % status, file=sys.stderr)
+        if failure:
+            print("FAIL: " + failure, file=sys.stderr)
             return 1
         store = os.path.join(config, "Velmora", "Tesselar.db")
         if not os.path.isfile(store):
             print("FAIL: no settings were kept in %s" % store, file=sys.stderr)
             return 1
-        if args.probe:
-            probe = subprocess.run([args.probe, "NORMALEXIT"], env=env, capture_output=True, text=True, check=True)
-            if probe.stdout.strip() != "1":
-                print("FAIL: NORMALEXIT is %s after the close" % probe.stdout.strip(), file=sys.stderr)
-                return 1
         print("closed with status 0; settings kept in %s" % store)
         return 0
     finally:
