@@ -43,6 +43,8 @@ dpkg-deb -f "$deb"
 echo "-- lintian"
 lintian --fail-on error --tag-display-limit 0 "$deb" || { echo "lintian found errors" >&2; exit 1; }
 echo "-- lintian: no errors"
+# A copy of the same version left installed would be kept instead of this one.
+$SUDO dpkg --purge tesselar >/dev/null 2>&1 || true
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "$deb" >/dev/null
 trap '$SUDO dpkg --purge tesselar >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 /usr/games/tesselar --version
