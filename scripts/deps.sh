@@ -7,7 +7,8 @@ libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-cor
 libsqlite3-dev libpixman-1-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev
 libogg-dev libvorbis-dev libmpg123-dev libopenmpt-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick"
+clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick
+desktop-file-utils appstream lintian man-db groff-base dpkg-dev"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -13,6 +13,13 @@
 
 DEFINE_CLASS(LoaderFrame2, Frame)
 
+namespace {
+// The display mode asked for on the command line: -1 none, 0 windowed, 1 full screen.
+int fullScreenOverride = -1;
+}  // namespace
+
+void LoaderFrame2::overrideFullScreen(int mode) { fullScreenOverride = mode < 0 ? -1 : mode == 0 ? 0 : 1; }
+
 LoaderFrame2::LoaderFrame2() = default;
 
 LoaderFrame2::~LoaderFrame2() {
@@ -40,11 +47,13 @@ bool LoaderFrame2::setCanvasAndLoad(GameCanvas2* c, const String& dataName, cons
 
     if (settings->readInt("NORMALEXIT", 1) != 0) {
         settings->writeInt("NORMALEXIT", 0);
-        if (wantFullScreen == 1) setFullScreen(true, false);
+        if (fullScreenOverride < 0 && wantFullScreen == 1) setFullScreen(true, false);
     } else {
         // The last run did not end through the exit procedure: start windowed from now on.
         settings->writeInt("FULLSCREEN", 0);
     }
+    // A choice made on the command line holds for this run and leaves the stored one alone.
+    if (fullScreenOverride == 1) setFullScreen(true, false);
     if (c) c->init(programDir, settings, dataName, -1);
     return setCanvas(c);
 }

@@ -23,6 +23,9 @@ public:
     // Opens the settings under the product key, picks full screen or windowed mode, initialises
     // the canvas with the data name, and keeps it (setCanvas).
     virtual bool setCanvasAndLoad(GameCanvas2* canvas, const String& dataName, const String& productKey);
+    // The display mode for every later setCanvasAndLoad, whatever is stored: -1 the stored
+    // choice, 0 windowed, 1 full screen.  The stored choice is not changed.
+    static void overrideFullScreen(int mode);
     // Stops and destroys a canvas already set, then keeps the new one (a reference).
     virtual bool setCanvas(GameCanvas2* canvas);
     virtual void onCanvasSet() {}

@@ -160,6 +160,7 @@ TEST_F(Startup, DesktopDepthAndTheLastExitDecideFullScreen) {
         int storedNormalExit;  // -1: none
         bool fullScreen;
         int fullScreenAfter;   // -1: still none
+        int commandLine = -1;  // --windowed 0, --fullscreen 1: for this run, the stored choice kept
     };
     const Case cases[] = {
         {"8-bit desktop: always full screen, the setting is not read", 8, 0, -1, true, 0},
@@ -169,6 +170,11 @@ TEST_F(Startup, DesktopDepthAndTheLastExitDecideFullScreen) {
         {"32-bit desktop, full screen stored", 32, 1, 1, true, 1},
         {"a value other than 1 is not full screen", 32, 2, 1, false, 2},
         {"after a killed run: windowed, and the setting is reset", 24, 1, 0, false, 0},
+        {"--windowed over a stored full screen, which is kept", 32, 1, 1, false, 1, 0},
+        {"--windowed on a 24-bit desktop with nothing stored", 24, -1, -1, false, -1, 0},
+        {"--windowed on an 8-bit desktop", 8, -1, -1, false, -1, 0},
+        {"--fullscreen over a stored window, which is kept", 32, 0, 1, true, 0, 1},
+        {"--fullscreen after a killed run: still reset for later runs", 24, 1, 0, true, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,7 +184,9 @@ TEST_F(Startup, DesktopDepthAndTheLastExitDecideFullScreen) {
         ws.depth = c.depth;
         Ref<TestFrame> f = adopt(new TestFrame(canvas.get()));
         ASSERT_TRUE(f->Frame::create(nullptr, Rectangle(0, 0, 800, 600)));
+        LoaderFrame2::overrideFullScreen(c.commandLine);
         f->setCanvasAndLoad(canvas.get(), "+datfile", "Tesselar");
+        LoaderFrame2::overrideFullScreen(-1);
         EXPECT_EQ(f->isFullScreen(), c.fullScreen);
         EXPECT_EQ(setting("FULLSCREEN", -1), c.fullScreenAfter);
         EXPECT_EQ(setting("NORMALEXIT", -1), 0);  // this run has not ended cleanly yet

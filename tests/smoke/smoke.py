@@ -140,6 +140,33 @@ def shows_canvas(shot):
     return True
 
 
+def close_cleanly(d, window, proc, timeout, probe, env):
+    """Closes the window as a window manager does (WM_DELETE_WINDOW) and expects the program to
+    end with status 0 within `timeout` seconds and, when `probe` is given, "NORMALEXIT" = 1 in
+    the settings store.  None when it did, else what went wrong.  The program has ended (or been
+    killed) on return."""
+    from Xlib import X, protocol
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+    try:
+        status = proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        return "the program did not end within %d s of the close request" % timeout
+    if status != 0:
+        return "exit status %d" % status
+    if probe:
+        got = subprocess.run([probe, "NORMALEXIT"], env=env, capture_output=True, text=True, check=True)
+        if got.stdout.strip() != "1":
+            return "NORMALEXIT is %s after the close" % got.stdout.strip()
+    return None
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -201,26 +228,10 @@ def main():
             return 1
         print("canvas shown: %dx%d window, %d sampled colours" % (width, height, len(colours)))
 
-        # Close the window as a window manager does.
-        protocols = d.intern_atom("WM_PROTOCOLS")
-        delete = d.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
-        try:
-            status = proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            print("FAIL: the program did not end within 5 s of the close request", file=sys.stderr)
-            return 1
+        failure = close_cleanly(d, window, proc, 5, args.probe, env)
         proc = None
-        if status != 0:
-            print("FAIL: exit status %d" % status, file=sys.stderr)
-            return 1
-
-        probe = subprocess.run([args.probe, "NORMALEXIT"], env=env, capture_output=True, text=True, check=True)
-        if probe.stdout.strip() != "1":
-            print("FAIL: NORMALEXIT is %s after the close" % probe.stdout.strip(), file=sys.stderr)
+        if failure:
+            print("FAIL: " + failure, file=sys.stderr)
             return 1
         print("closed with status 0; NORMALEXIT = 1")
         return 0
