@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/MessageBox.h"
@@ -605,9 +606,39 @@ std::unique_ptr<WindowSystem> createSdlWindowSystem() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window surface is all the program draws on; no accelerated renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "tesselar: no display: %s\n", SDL_GetError());
+    // A driver named in SDL_VIDEODRIVER is taken as asked.  Otherwise the program wants a real
+    // display: SDL would fall back to a driver that draws nowhere, and the game would run
+    // unseen until killed.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool named = asked && asked[0];
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && v[0];
+    };
+    if (!named && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "tesselar: no display: set DISPLAY or WAYLAND_DISPLAY\n");
         return nullptr;
+    }
+    if (!named) {
+        // Only the drivers of the displays that are set: no probing of others (and none of
+        // their complaints on standard error).
+        std::string drivers;
+        if (set("WAYLAND_DISPLAY")) drivers = "wayland";
+        if (set("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "tesselar: no display: set DISPLAY or WAYLAND_DISPLAY (%s)\n", SDL_GetError());
+        return nullptr;
+    }
+    if (!named) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string d = driver ? driver : "";
+        if (d == "offscreen" || d == "dummy" || d == "evdev") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            std::fprintf(stderr, "tesselar: no display: set DISPLAY or WAYLAND_DISPLAY (none of them could be opened)\n");
+            return nullptr;
+        }
     }
     SDL_StartTextInput();
     return std::unique_ptr<WindowSystem>(new SdlWindowSystem());

@@ -58,7 +58,7 @@ def make_archive(packer, work):
         f.write(b"; the smoke test's section text\r\n"
                 b"<sprites>\r\n"
                 b"Background Sprite back 0 0\r\n"
-                b"<end>\r\n")
+                b"<end>\r\n\x00")
     with open(os.path.join(src, "title.txt"), "wb") as f:
         f.write(b"Tesselar\x00")
     app = os.path.join(work, "app")
