@@ -144,7 +144,7 @@ bool DataLoader::load(const String& dataName) {
         tokenizer = nullptr;
         loading = String();
         if (needs) listError = e->getMessage();
-        else reportLoadError("Error", e->getMessage().c_str());
+        else if (!isLoadingCancelled()) reportLoadError("Error", e->getMessage().c_str());
         e->release();
         return false;
     }
@@ -241,6 +241,7 @@ bool DataLoader::readSprites(String& token) {
             token = name;
             return true;
         }
+        stopIfCancelled();
         String typeSpec;
         if (!nextString(typeSpec)) return false;
         if (typeSpec.startsWith("<")) {
@@ -373,7 +374,12 @@ String DataLoader::resolve(const String& spec) const {
     return spec.startsWith("+") ? spec : FileInputStream::joinPath(baseDir, spec);
 }
 
+void DataLoader::stopIfCancelled() {
+    if (!needs && isLoadingCancelled()) throw new Exception(String("Loading was cancelled"));
+}
+
 Object* DataLoader::makeImage(const String& spec) {
+    stopIfCancelled();
     ImageHooks* hooks = getImageHooks();
     String name = resolve(spec);
     if (needs) {
@@ -433,6 +439,7 @@ Object* DataLoader::createClip(const String& spec, bool plain) {
         needs->push_back({Need::Clip, name});
         return new UnloadedResource(name);
     }
+    if (isLoadingCancelled()) return new UnloadedResource(name);  // the next image or sprite stops
     ClipHooks* hooks = getClipHooks();
     return hooks ? hooks->createClip(name, kind) : new UnloadedResource(name);
 }

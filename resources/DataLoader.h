@@ -43,7 +43,8 @@ public:
 
     // Reads the section text dataName ("+item" or a file in the base folder).  True on
     // success; on an Exception shows its text (caption "Error") through the load error
-    // reporter and returns false, keeping what the sections read before produced.
+    // reporter and returns false, keeping what the sections read before produced.  A load
+    // cancelled (setLoadingCancelled) returns false at its next item, reporting nothing.
     bool load(const String& dataName);
 
     // Lists, making nothing, what the section text dataName needs: every image, clip and
@@ -104,6 +105,7 @@ private:
     void buildSprite(const String& name, const String& typeSpec, IntArray& params, ImageArray& images);
     String resolve(const String& spec) const;
     Object* makeImage(const String& spec);
+    void stopIfCancelled();  // throws while isLoadingCancelled()
     void storeImage(const String& name, Object* image);  // takes the caller's reference
     static void releaseAll(ObjectArray& a);
 

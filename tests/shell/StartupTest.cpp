@@ -3,7 +3,9 @@
 // message for a missing archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -79,19 +81,39 @@ public:
 class TestFrame : public MyFrame {
 public:
     explicit TestFrame(TestCanvas* c) : MyFrame([c] { c->addRef(); return c; }) {}
+    ~TestFrame() override { stopSoundRetries(); }
     bool startSound(int mix, bool waveOut) override {
+        std::lock_guard<std::mutex> hold(record);
         attempts.emplace_back(mix, waveOut);
         return soundResults.empty() ? true : pop();
     }
-    void pauseBeforeRetry(int ms) override { pauses.push_back(ms); }
+    bool startSilentSound(int mix) override {
+        std::lock_guard<std::mutex> hold(record);
+        silentStarts.push_back(mix);
+        return true;
+    }
+    // The retries' pause: recorded, and held until the test lets it pass.
+    bool pauseBeforeRetry(int ms) override {
+        {
+            std::lock_guard<std::mutex> hold(record);
+            pauses.push_back(ms);
+        }
+        for (;;) {
+            if (!LoaderFrame2::pauseBeforeRetry(5)) return false;  // the frame is closing
+            if (pauseGate.wait(0)) return true;
+        }
+    }
     bool pop() {
         bool r = soundResults.front();
         soundResults.erase(soundResults.begin());
         return r;
     }
+    std::mutex record;
     std::vector<std::pair<int, bool>> attempts;
     std::vector<int> pauses;
+    std::vector<int> silentStarts;
     std::vector<bool> soundResults;
+    platform::ManualResetEvent pauseGate;
 };
 
 class Startup : public ::testing::Test {
@@ -192,30 +214,67 @@ TEST_F(Startup, DesktopDepthAndTheLastExitDecideFullScreen) {
     }
 }
 
-TEST_F(Startup, TheSoundEngineIsTriedThreeTimesTheLastWithWaveOut) {
+TEST_F(Startup, WithoutASoundDeviceTheGamePlaysSilentlyAndTheRetriesRunBeside) {
     store("MIXBUFFER", 250);
     Ref<TestFrame> f = adopt(new TestFrame(canvas.get()));
     ASSERT_TRUE(f->Frame::create(nullptr, Rectangle(0, 0, 800, 600)));
     f->setCanvasAndLoad(canvas.get(), "+datfile", "Tesselar");
+    using Attempts = std::vector<std::pair<int, bool>>;
+    auto attempts = [&] {
+        std::lock_guard<std::mutex> hold(f->record);
+        return f->attempts;
+    };
 
+    // No device at all: initSound returns at once, before any pause, with the engine silent.
     f->soundResults = {false, false, false};
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(f->initSound());
-    EXPECT_EQ(f->attempts, (std::vector<std::pair<int, bool>>{{250, false}, {250, false}, {250, true}}));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(attempts(), (Attempts{{250, false}}));
+    EXPECT_EQ(f->silentStarts, std::vector<int>{250});
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("without sound"), std::string::npos) << said;
+    // The retries wait off the start-up path, then try twice, the last with wave-out.
+    ASSERT_TRUE(eventually(ws, [&] {
+        std::lock_guard<std::mutex> hold(f->record);
+        return f->pauses.size() == 1;
+    }));
+    EXPECT_TRUE(f->isRetryingSound());
+    EXPECT_EQ(attempts().size(), 1u);
+    f->pauseGate.set();
+    f->waitForSoundRetries();
+    EXPECT_EQ(attempts(), (Attempts{{250, false}, {250, false}, {250, true}}));
     EXPECT_EQ(f->pauses, std::vector<int>{3000});
+    EXPECT_FALSE(f->isRetryingSound());
 
+    // The first retry succeeds: no third attempt.
     f->attempts.clear();
-    f->pauses.clear();
     f->soundResults = {false, true};
-    EXPECT_TRUE(f->initSound());
-    EXPECT_EQ(f->attempts.size(), 2u);
+    EXPECT_FALSE(f->initSound());
+    f->waitForSoundRetries();
+    EXPECT_EQ(attempts(), (Attempts{{250, false}, {250, false}}));
 
+    // A device at once: one attempt, no retries.
     f->attempts.clear();
     f->soundResults = {true};
     EXPECT_TRUE(f->initSound());
-    EXPECT_EQ(f->attempts, (std::vector<std::pair<int, bool>>{{250, false}}));
+    EXPECT_FALSE(f->isRetryingSound());
+    EXPECT_EQ(attempts(), (Attempts{{250, false}}));
+
+    // Closing during the pause ends the retries without another attempt.
+    f->attempts.clear();
+    f->pauseGate.reset();
+    f->soundResults = {false, true};
+    EXPECT_FALSE(f->initSound());
+    ASSERT_TRUE(eventually(ws, [&] {
+        std::lock_guard<std::mutex> hold(f->record);
+        return f->pauses.size() == 2;
+    }));
     f->setCanvas(nullptr);
     ws.destroyWindow(f->getWindow());
     pump();
+    EXPECT_FALSE(f->isRetryingSound());
+    EXPECT_EQ(attempts(), (Attempts{{250, false}}));
 }
 
 TEST_F(Startup, TheLoaderStartsTheCanvasAndCloseRunsTheExitProcedure) {

@@ -5,7 +5,9 @@ Packs a small resource archive (a section text with one full-window sprite, a lo
 caption and a title), starts `tesselar` beside it on an Xvfb display, waits until the canvas
 shows the sprite, checks that a screenshot of the window is not blank, sends WM_DELETE_WINDOW
 as a window manager would, and expects exit status 0 within a few seconds and "NORMALEXIT" = 1
-in the settings store.  Exit status 77 means the test cannot run here (no Xvfb or no
+in the settings store.  It does so with the dummy sound driver and again with a sound driver
+that cannot open: without a sound device the canvas must come as soon, with one line on
+standard error saying the sound is off.  Exit status 77 means the test cannot run here (no Xvfb or no
 python3-xlib).
 """
 import argparse
@@ -166,22 +168,54 @@ def main():
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = os.path.join(args.work, "config")
     env["SDL_VIDEODRIVER"] = "x11"
-    env["SDL_AUDIODRIVER"] = "dummy"
     # Under LeakSanitizer, leaks of system libraries are not the program's.
     supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
     env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS", ""), "suppressions=" + supp,
                                                   "print_suppressions=0"]))
 
     xvfb, name = start_xvfb()
-    proc = None
     try:
         env["DISPLAY"] = name
         d = xdisplay.Display(name)
-        proc = subprocess.Popen([program], cwd=app, env=env)
+        # With the dummy sound driver, then with one that cannot open (no sound device): the
+        # canvas must come as soon, with one line on standard error about the sound.
+        with_sound = run_session(args, d, program, app, env, "dummy")
+        if with_sound is None:
+            return 1
+        without = run_session(args, d, program, app, env, "tesselar-no-such-driver")
+        if without is None:
+            return 1
+        print("canvas after %.1f s with a sound driver, %.1f s without" % (with_sound[0], without[0]))
+        if without[0] > with_sound[0] + 1.0:
+            print("FAIL: without a sound device the canvas came %.1f s later" % (without[0] - with_sound[0]),
+                  file=sys.stderr)
+            return 1
+        sound_lines = [l for l in without[1].splitlines() if "sound" in l.lower() or "alsa" in l.lower()]
+        if len(sound_lines) != 1:
+            print("FAIL: expected one line about the sound, got %r" % sound_lines, file=sys.stderr)
+            return 1
+        return 0
+    finally:
+        xvfb.send_signal(signal.SIGTERM)
+        try:
+            xvfb.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+
+
+def run_session(args, d, program, app, env, audio):
+    """One run: start, wait for the canvas, check the screenshot, close like a window manager.
+    Returns (seconds until the canvas showed, standard error) or None after a failure."""
+    from Xlib import X, protocol
+    env = dict(env)
+    env["SDL_AUDIODRIVER"] = audio
+    started = time.time()
+    proc = subprocess.Popen([program], cwd=app, env=env, stderr=subprocess.PIPE, text=True)
+    try:
         window = find_window(d, proc.pid, time.time() + 20)
         if window is None:
             print("FAIL: no window of the program appeared", file=sys.stderr)
-            return 1
+            return None
 
         # The canvas replaces the loading screen once the data is loaded.
         shot = None
@@ -190,16 +224,17 @@ def main():
             shot = screenshot(window)
             if shows_canvas(shot):
                 break
-            time.sleep(0.1)
+            time.sleep(0.05)
         else:
             print("FAIL: the canvas never showed the background sprite", file=sys.stderr)
-            return 1
+            return None
+        shown = time.time() - started
         width, height, data = shot
         colours = {data[i:i + 3] for i in range(0, len(data), 4 * 97)}
         if len(colours) < 4:
             print("FAIL: the screenshot is blank (%d colours)" % len(colours), file=sys.stderr)
-            return 1
-        print("canvas shown: %dx%d window, %d sampled colours" % (width, height, len(colours)))
+            return None
+        print("[%s] canvas shown: %dx%d window, %d sampled colours" % (audio, width, height, len(colours)))
 
         # Close the window as a window manager does.
         protocols = d.intern_atom("WM_PROTOCOLS")
@@ -209,30 +244,27 @@ def main():
         window.send_event(event, event_mask=X.NoEventMask)
         d.flush()
         try:
-            status = proc.wait(timeout=5)
+            _, err = proc.communicate(timeout=5)
         except subprocess.TimeoutExpired:
             print("FAIL: the program did not end within 5 s of the close request", file=sys.stderr)
-            return 1
+            return None
+        status = proc.returncode
         proc = None
+        sys.stderr.write(err)
         if status != 0:
             print("FAIL: exit status %d" % status, file=sys.stderr)
-            return 1
+            return None
 
         probe = subprocess.run([args.probe, "NORMALEXIT"], env=env, capture_output=True, text=True, check=True)
         if probe.stdout.strip() != "1":
             print("FAIL: NORMALEXIT is %s after the close" % probe.stdout.strip(), file=sys.stderr)
-            return 1
-        print("closed with status 0; NORMALEXIT = 1")
-        return 0
+            return None
+        print("[%s] closed with status 0; NORMALEXIT = 1" % audio)
+        return shown, err
     finally:
         if proc is not None:
             proc.kill()
-            proc.wait()
-        xvfb.send_signal(signal.SIGTERM)
-        try:
-            xvfb.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
+            proc.communicate()
 
 
 if __name__ == "__main__":
