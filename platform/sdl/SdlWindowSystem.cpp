@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlWindowSystem.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,39 @@
 namespace platform {
 
 namespace {
+
+// The fields of Xlib's XErrorEvent that are read here (its layout is fixed by the X11 ABI).
+struct XErrorEventFields {
+    int type;
+    void* display;
+    unsigned long resourceId;
+    unsigned long serial;
+    unsigned char errorCode;
+    unsigned char requestCode;
+    unsigned char minorCode;
+};
+
+int reportXError(void*, XErrorEventFields* e) {
+    static std::atomic<int> reported{0};
+    if (reported.fetch_add(1) < 3)
+        std::fprintf(stderr, "tesselar: X error %d on request %d (resource 0x%lx) ignored\n", int(e->errorCode),
+                     int(e->requestCode), e->resourceId);
+    return 0;
+}
+
+// Xlib's default answer to an error of an asynchronous request is to print it and end the
+// process with status 1.  The requests that can fail so (a window the window manager or the
+// server has already let go of, at a close) leave nothing to repair: the error is reported and
+// the program goes on.  SDL brings Xlib in; it is reached through the loader so that no X
+// header is needed here.
+void keepXErrorsFromEndingTheProcess() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*, XErrorEventFields*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) set(reportXError);
+    dlclose(x11);
+}
 
 // Set while a message box of ours is up, and for a moment after it closed: the focus changes
 // it causes are not the user's switching to another program.
@@ -640,6 +674,8 @@ std::unique_ptr<WindowSystem> createSdlWindowSystem() {
             return nullptr;
         }
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11") keepXErrorsFromEndingTheProcess();
     SDL_StartTextInput();
     return std::unique_ptr<WindowSystem>(new SdlWindowSystem());
 }
