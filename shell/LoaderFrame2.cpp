@@ -183,6 +183,11 @@ bool LoaderFrame2::keyDown(Event*, int key) {
     return false;
 }
 
+void LoaderFrame2::toggleFullScreen() {
+    Frame::toggleFullScreen();
+    if (settings) settings->writeInt("FULLSCREEN", fullScreen ? 1 : 0);
+}
+
 void LoaderFrame2::onClose() {
     if (canvas) canvas->requestExit();
 }

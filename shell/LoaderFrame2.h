@@ -46,6 +46,8 @@ public:
 
     // Escape in full screen goes back to the window.
     bool keyDown(Event* e, int key) override;
+    // The switch, remembered for the next start in "FULLSCREEN" as the options switch does.
+    void toggleFullScreen() override;
     // A close request runs the canvas's requestExit (nothing without a canvas).
     void onClose() override;
     // Stops the canvas, waits for the loader thread, destroys the canvas, stops the sound

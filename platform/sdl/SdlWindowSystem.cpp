@@ -12,6 +12,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Threads.h"
+#include "platform/sdl/X11Geometry.h"
 
 namespace platform {
 
@@ -117,7 +118,16 @@ public:
         if (on == isFullScreen()) return true;
         if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
         surface = nullptr;
-        if (!on) {
+        if (on) {
+            // Without a window manager nobody acts on the full-screen request: the window keeps
+            // its size while SDL believes it covers the screen.  Cover the screen ourselves.
+            SDL_Rect screen;
+            int w = 0, h = 0;
+            int display = SDL_GetWindowDisplayIndex(win);
+            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0 && nativeWindowSize(win, w, h) &&
+                (w != screen.w || h != screen.h))
+                nativeMoveResize(win, screen.x, screen.y, screen.w, screen.h);
+        } else {
             SDL_SetWindowSize(win, picW, picH);
             centre();
         }
@@ -170,9 +180,16 @@ public:
         height = outH.load();
     }
 
+    // The picture goes into what the player sees: the window's real size where the server
+    // tells it, never more than SDL's surface (which has SDL's idea of the size).
     void refreshOutputSize() {
         int w = picW, h = picH;
         if (win) SDL_GetWindowSize(win, &w, &h);
+        int realW, realH;
+        if (win && nativeWindowSize(win, realW, realH)) {
+            w = std::min(w, realW);
+            h = std::min(h, realH);
+        }
         outW = std::max(1, w);
         outH = std::max(1, h);
     }
@@ -358,15 +375,19 @@ void SdlWindow::centre() {
 
 void SdlWindow::presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool bars) {
     if (!win) return;
-    if (!surface || surface->w != box.outputWidth || surface->h != box.outputHeight) {
+    // The output is the surface's top-left part the window really shows (all of it, normally).
+    auto holds = [](const SDL_Surface* s, const Letterbox& b) {
+        return s->w >= b.outputWidth && s->h >= b.outputHeight;
+    };
+    if (!surface || !holds(surface, box)) {
         surface = SDL_GetWindowSurface(win);
         if (!surface) return;
-        if (surface->w != box.outputWidth || surface->h != box.outputHeight) {
-            // The size changed under us: present the whole picture at the surface's size.
+        if (!holds(surface, box)) {
+            // The size changed under us: present the whole picture at the new size.
             refreshOutputSize();
             Letterbox now = letterbox();
             std::vector<WindowRect> all{WindowRect{0, 0, picW, picH}};
-            if (surface->w == now.outputWidth && surface->h == now.outputHeight) presentRects(all, now, true);
+            if (holds(surface, now)) presentRects(all, now, true);
             return;
         }
         bars = true;  // a new surface starts blank

@@ -311,6 +311,33 @@ TEST_F(Startup, ANextRunAfterACleanExitKeepsFullScreen) {
     EXPECT_EQ(setting("NORMALEXIT", -1), 1);
 }
 
+TEST_F(Startup, TheFullScreenSwitchIsRememberedForTheNextStart) {
+    startAndLoad();
+    struct Step {
+        int key;
+        unsigned mods;
+        bool fullScreen;
+    } steps[] = {
+        {platform::KEY_F11, 0, true},
+        {platform::KEY_F11, 0, false},
+        {platform::KEY_RETURN, platform::MOD_ALT, true},
+    };
+    for (const Step& s : steps) {
+        ws.window()->pressKey(s.key, s.mods);
+        pump();
+        EXPECT_EQ(frame->isFullScreen(), s.fullScreen) << s.key;
+        EXPECT_EQ(setting("FULLSCREEN", -1), s.fullScreen ? 1 : 0) << s.key;
+    }
+    ws.window()->requestClose();
+    ASSERT_TRUE(eventually(ws, [this] { return ws.quitSeen; }));
+    // The next start comes up the way the player left it.
+    frame.reset();
+    canvas = adopt(new TestCanvas());
+    ws.quitSeen = false;
+    startAndLoad();
+    EXPECT_TRUE(frame->isFullScreen());
+}
+
 TEST_F(Startup, ClosingWhileLoadingKeepsTheCanvasFromStarting) {
     frame = adopt(new TestFrame(canvas.get()));
     ASSERT_TRUE(frame->create(nullptr, Rectangle(0, 0, 800, 600)));

@@ -7,7 +7,9 @@ shows the sprite, checks that a screenshot of the window is not blank, sends WM_
 as a window manager would, and expects exit status 0 within a few seconds and "NORMALEXIT" = 1
 in the settings store.  It does so with the dummy sound driver and again with a sound driver
 that cannot open: without a sound device the canvas must come as soon, with one line on
-standard error saying the sound is off.  Exit status 77 means the test cannot run here (no Xvfb or no
+standard error saying the sound is off.  In the first run F11 (no window manager runs) must
+fill the screen with the whole picture and store "FULLSCREEN" = 1; F11 again goes back.  Exit
+status 77 means the test cannot run here (no Xvfb or no
 python3-xlib).
 """
 import argparse
@@ -203,6 +205,59 @@ def main():
             xvfb.kill()
 
 
+def press(d, window, keysym_name):
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    d.sync()
+    code = d.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    d.sync()
+
+
+def full_screen_round_trip(args, d, window, env):
+    """F11 on a server without a window manager: the window must cover the screen and show the
+    whole picture scaled into it, and the choice must be stored; F11 again goes back."""
+    from Xlib import X
+    root = d.screen().root
+    rw, rh = d.screen().width_in_pixels, d.screen().height_in_pixels
+    press(d, window, "F11")
+    # Where the picture's quarter centres land when it is scaled whole into the screen.
+    scale = min(rw / 800.0, rh / 600.0)
+    ox, oy = (rw - 800 * scale) / 2, (rh - 600 * scale) / 2
+    deadline = time.time() + 10
+    ok = False
+    while time.time() < deadline and not ok:
+        time.sleep(0.1)
+        img = root.get_image(0, 0, rw, rh, X.ZPixmap, 0xFFFFFFFF)
+        data = img.data if isinstance(img.data, (bytes, bytearray)) else bytes(img.data)
+        shot = (rw, rh, data)
+        ok = all(max(abs(a - b) for a, b in zip(pixel(shot, int(ox + x * scale), int(oy + y * scale)),
+                                                  quarter_colour(x, y))) <= 8
+                 for (x, y) in [(100, 100), (700, 100), (100, 500), (700, 500), (790, 590)])
+    if not ok:
+        geo = window.get_geometry()
+        print("FAIL: in full screen the screen does not show the whole picture (window %dx%d)"
+              % (geo.width, geo.height), file=sys.stderr)
+        return False
+    probe = subprocess.run([args.probe, "FULLSCREEN"], env=env, capture_output=True, text=True, check=True)
+    if probe.stdout.strip() != "1":
+        print("FAIL: F11 did not store FULLSCREEN = 1 (%s)" % probe.stdout.strip(), file=sys.stderr)
+        return False
+    print("full screen: the whole picture fills the %dx%d screen; FULLSCREEN = 1" % (rw, rh))
+    press(d, window, "F11")
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        time.sleep(0.1)
+        if shows_canvas(screenshot(window)) and window.get_geometry().width == 800:
+            break
+    else:
+        print("FAIL: F11 did not bring the window back", file=sys.stderr)
+        return False
+    return True
+
+
 def run_session(args, d, program, app, env, audio):
     """One run: start, wait for the canvas, check the screenshot, close like a window manager.
     Returns (seconds until the canvas showed, standard error) or None after a failure."""
@@ -235,6 +290,8 @@ def run_session(args, d, program, app, env, audio):
             print("FAIL: the screenshot is blank (%d colours)" % len(colours), file=sys.stderr)
             return None
         print("[%s] canvas shown: %dx%d window, %d sampled colours" % (audio, width, height, len(colours)))
+        if audio == "dummy" and not full_screen_round_trip(args, d, window, env):
+            return None
 
         # Close the window as a window manager does.
         protocols = d.intern_atom("WM_PROTOCOLS")
