@@ -74,6 +74,13 @@ TEST(SoundEngine, EachFormatLoadsAndPlays) {
         {"mpeg sample", fixtures::mpegLayer1(40), Sample, 32000},
         {"mpeg stream", fixtures::mpegLayer1(40), Stream, 32000},
         {"mod", fixtures::mod(), Module, 0},
+        {"15-sample mod", fixtures::mod15(), Module, 0},
+        {"mpeg after junk", [] {
+             Bytes b(700, 0x20);
+             Bytes f = fixtures::mpegLayer1(40);
+             b.insert(b.end(), f.begin(), f.end());
+             return b;
+         }(), Sample, 32000},
         {"s3m", fixtures::s3m(), Module, 0},
         {"xm", fixtures::xm(), Module, 0},
     };
