@@ -51,6 +51,10 @@ void keepXErrorsFromEndingTheProcess() {
     dlclose(x11);
 }
 
+// Characters per line of a message box: about 8 pixels each in SDL's box font, so a line and
+// the box's margins stay within 800 pixels.
+const size_t kMessageBoxColumns = 72;
+
 // Set while a message box of ours is up, and for a moment after it closed: the focus changes
 // it causes are not the user's switching to another program.
 std::atomic<int> messageBoxDepth{0};
@@ -329,8 +333,9 @@ private:
             if (w && w->isShown()) parent = w->win;
         }
         ++messageBoxDepth;
+        // SDL sizes the box to its longest line: wrapped, it fits an 800-pixel box.
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, windows1252ToUtf8(title).c_str(),
-                                 windows1252ToUtf8(text).c_str(), parent);
+                                 windows1252ToUtf8(wrapText(text, kMessageBoxColumns)).c_str(), parent);
         messageBoxClosed = tickCount();
         --messageBoxDepth;
     }

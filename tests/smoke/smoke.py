@@ -8,7 +8,9 @@ as a window manager would, and expects exit status 0 within a few seconds and "N
 in the settings store.  It does so with the dummy sound driver and again with a sound driver
 that cannot open: without a sound device the canvas must come as soon, with one line on
 standard error saying the sound is off.  In the first run F11 (no window manager runs) must
-fill the screen with the whole picture and store "FULLSCREEN" = 1; F11 again goes back.  Exit
+fill the screen with the whole picture and store "FULLSCREEN" = 1; F11 again goes back.  With
+the archive cut in half, the error box must appear, fit 800 pixels, and closing it must end the
+program with status 1.  Exit
 status 77 means the test cannot run here (no Xvfb or no
 python3-xlib).
 """
@@ -187,6 +189,8 @@ def main():
         without = run_session(args, d, program, app, env, "tesselar-no-such-driver")
         if without is None:
             return 1
+        if not damaged_archive_box(d, program, app, env):
+            return 1
         print("canvas after %.1f s with a sound driver, %.1f s without" % (with_sound[0], without[0]))
         if without[0] > with_sound[0] + 1.0:
             print("FAIL: without a sound device the canvas came %.1f s later" % (without[0] - with_sound[0]),
@@ -256,6 +260,57 @@ def full_screen_round_trip(args, d, window, env):
         print("FAIL: F11 did not bring the window back", file=sys.stderr)
         return False
     return True
+
+
+def damaged_archive_box(d, program, app, env):
+    """A damaged archive on a real display: the error box appears at once, fits an 800-pixel
+    wide box, and closing it ends the program with status 1."""
+    from Xlib import X
+    archive = os.path.join(app, "tesselarui.bin")
+    whole = open(archive, "rb").read()
+    try:
+        with open(archive, "wb") as f:
+            f.write(whole[:len(whole) // 2])
+        env = dict(env)
+        env["SDL_AUDIODRIVER"] = "dummy"
+        proc = subprocess.Popen([program], cwd=app, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                text=True)
+        box = None
+        deadline = time.time() + 10
+        while time.time() < deadline and box is None:
+            for w in d.screen().root.query_tree().children:
+                try:
+                    net = w.get_full_property(d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING"))
+                    name = net.value.decode() if net and isinstance(net.value, bytes) else w.get_wm_name()
+                    viewable = w.get_attributes().map_state == X.IsViewable
+                except Exception:
+                    continue
+                if name == "Velmora Error" and viewable:
+                    box = w
+            time.sleep(0.05)
+        if box is None:
+            proc.kill()
+            proc.communicate()
+            print("FAIL: no error box for the damaged archive", file=sys.stderr)
+            return False
+        width = box.get_geometry().width
+        press(d, box, "Escape")
+        try:
+            _, err = proc.communicate(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            print("FAIL: the program did not end after its error box was closed", file=sys.stderr)
+            return False
+        if width > 800 or proc.returncode != 1 or "Damaged archive " + archive not in err:
+            print("FAIL: error box %d px wide, status %d, said %r" % (width, proc.returncode, err),
+                  file=sys.stderr)
+            return False
+        print("damaged archive: a %d px wide error box, status 1" % width)
+        return True
+    finally:
+        with open(archive, "wb") as f:
+            f.write(whole)
 
 
 def run_session(args, d, program, app, env, audio):
