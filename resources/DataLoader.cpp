@@ -386,6 +386,7 @@ Object* DataLoader::makeImage(const String& spec) {
         needs->push_back({Need::Image, name});
         return new UnloadedResource(name);
     }
+    countLoadedItem();
     return hooks ? hooks->createImage(name) : new UnloadedResource(name);
 }
 
@@ -440,6 +441,7 @@ Object* DataLoader::createClip(const String& spec, bool plain) {
         return new UnloadedResource(name);
     }
     if (isLoadingCancelled()) return new UnloadedResource(name);  // the next image or sprite stops
+    countLoadedItem();
     ClipHooks* hooks = getClipHooks();
     return hooks ? hooks->createClip(name, kind) : new UnloadedResource(name);
 }

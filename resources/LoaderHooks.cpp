@@ -15,6 +15,7 @@ void reportToStderr(const char* caption, const char* text) { std::fprintf(stderr
 
 std::atomic<LoadErrorReporter> errorReporter{&reportToStderr};
 std::atomic<bool> loadingCancelled{false};
+std::atomic<int> loadedItems{0};
 
 }  // namespace
 
@@ -28,3 +29,5 @@ SpriteHooks* getSpriteHooks() { return spriteHooks.load(); }
 void reportLoadError(const char* caption, const char* text) { errorReporter.load()(caption, text); }
 void setLoadingCancelled(bool cancelled) { loadingCancelled.store(cancelled); }
 bool isLoadingCancelled() { return loadingCancelled.load(); }
+int loadedItemCount() { return loadedItems.load(); }
+void countLoadedItem() { loadedItems.fetch_add(1); }

@@ -86,6 +86,11 @@ void reportLoadError(const char* caption, const char* text);
 void setLoadingCancelled(bool cancelled);
 bool isLoadingCancelled();
 
+// Images and clips made by section-text loads so far in this process (a loading screen's
+// progress: compare with the count DataLoader::listNeeds gives for the same text).
+int loadedItemCount();
+void countLoadedItem();
+
 // What the loader stores for an image or clip while no hooks are registered: a named object
 // that never loads.
 class UnloadedResource : public Object {

@@ -65,13 +65,17 @@ public:
     bool loadData() override {
         ++loads;
         gate.wait(-1);
-        return loadOk ? GameCanvas2::loadData() : false;
+        bool ok = loadOk ? GameCanvas2::loadData() : false;
+        if (holdAfterLoad) afterLoad.wait(-1);
+        return ok;
     }
     void onDeactivate() override {
         ++deactivations;
         setDeactivated(true);
     }
     platform::ManualResetEvent gate;
+    platform::ManualResetEvent afterLoad;  // held after the load while holdAfterLoad
+    bool holdAfterLoad = false;
     bool loadOk = true;
     std::atomic<int> loads{0};
     int deactivations = 0;
@@ -138,6 +142,7 @@ protected:
     }
     void TearDown() override {
         canvas->gate.set();
+        canvas->afterLoad.set();
         if (frame && frame->getWindow()) ws.destroyWindow(frame->getWindow());
         pump();
         frame.reset();
@@ -378,6 +383,29 @@ TEST_F(Startup, TheLoadingScreenShowsWhileTheDataLoads) {
     EXPECT_EQ(ws.window()->screenPixel(400, 100) & 0xFFFFFF, 0x50504Cu);  // the loading background
     EXPECT_EQ(ws.window()->screenPixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);      // the logo's corner
     canvas->gate.set();
+    ASSERT_TRUE(eventually(ws, [this] { return canvas->isStarted(); }));
+}
+
+TEST_F(Startup, TheLoadingBarFillsWhileTheLoaderWorks) {
+    canvas->holdAfterLoad = true;
+    frame = adopt(new TestFrame(canvas.get()));
+    ASSERT_TRUE(frame->create(nullptr, Rectangle(0, 0, 800, 600)));
+    const int y = MyFrame::kBarY + MyFrame::kBarHeight / 2;
+    const int first = MyFrame::kBarX + 1, last = MyFrame::kBarX + MyFrame::kBarWidth - 2;
+    auto colour = [&](int x) { return ws.window()->screenPixel(x, y) & 0xFFFFFF; };
+    pump();
+    const uint32_t track = colour(first);
+    EXPECT_EQ(track, colour(last));
+    EXPECT_NE(track, 0x50504Cu) << "the bar is drawn on the loading background";
+    EXPECT_EQ(frame->progressPixels(), 0);
+    // The loader has made what the section text names and waits: the bar is full, and the
+    // loading screen's timer shows it.
+    canvas->gate.set();
+    ASSERT_TRUE(eventually(ws, [&] { return frame->progressPixels() == MyFrame::kBarWidth; }));
+    ASSERT_TRUE(eventually(ws, [&] { return colour(first) != track && colour(last) != track; }));
+    EXPECT_EQ(colour(first), colour(last));
+    EXPECT_FALSE(canvas->isStarted());
+    canvas->afterLoad.set();
     ASSERT_TRUE(eventually(ws, [this] { return canvas->isStarted(); }));
 }
 
