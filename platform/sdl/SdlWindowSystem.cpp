@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -216,7 +219,6 @@ private:
 class SdlWindowSystem : public WindowSystem {
 public:
     SdlWindowSystem() {
-        wakeEvent = SDL_RegisterEvents(1);
         previousPresenter = setMessageBoxPresenter([this](const std::string& title, const std::string& text) {
             showBox(title, text);
         });
@@ -284,22 +286,46 @@ public:
     }
 
 protected:
+    // Waits for SDL's events without SDL's own wait.  SDL wakes a thread waiting in
+    // SDL_WaitEvent by sending an X event to one of our windows over a second connection; when
+    // another thread posted just as the window was being destroyed, that event could reach the
+    // server after the window had gone, and Xlib ended the process on the BadWindow error.  Here
+    // other threads wake the window thread through a condition variable, and SDL is polled
+    // between short waits.
     void pumpNative(int milliseconds) override {
-        SDL_Event e;
-        bool got;
-        if (milliseconds == 0) got = SDL_PollEvent(&e) != 0;
-        else if (milliseconds < 0) got = SDL_WaitEvent(&e) != 0;
-        else got = SDL_WaitEventTimeout(&e, milliseconds) != 0;
-        while (got) {
-            translate(e);
-            got = SDL_PollEvent(&e) != 0;
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
+        for (;;) {
+            SDL_Event e;
+            bool any = false;
+            while (SDL_PollEvent(&e) != 0) {
+                translate(e);
+                any = true;
+            }
+            if (any || milliseconds == 0) return;
+            std::unique_lock<std::mutex> hold(wakeLock);
+            if (woken) {
+                woken = false;
+                return;
+            }
+            auto until = Clock::now() + std::chrono::milliseconds(kPollMs);
+            if (milliseconds > 0) {
+                if (Clock::now() >= deadline) return;
+                if (deadline < until) until = deadline;
+            }
+            wake.wait_until(hold, until, [this] { return woken; });
+            if (woken) {
+                woken = false;
+                return;
+            }
         }
     }
     void wakeUp() override {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = wakeEvent;
-        SDL_PushEvent(&e);
+        {
+            std::lock_guard<std::mutex> hold(wakeLock);
+            woken = true;
+        }
+        wake.notify_all();
     }
     void releaseNative(Window* w) override { static_cast<SdlWindow*>(w)->destroyNative(); }
 
@@ -340,7 +366,11 @@ private:
         --messageBoxDepth;
     }
 
-    Uint32 wakeEvent;
+    // How long the window thread sleeps between looks at SDL's events.
+    static constexpr int kPollMs = 4;
+    std::mutex wakeLock;
+    std::condition_variable wake;
+    bool woken = false;  // guarded by wakeLock
     std::vector<std::unique_ptr<SdlCursor>> cursors;
     MessageBoxPresenter previousPresenter;
 };
@@ -550,7 +580,6 @@ void SdlWindowSystem::translateKey(const SDL_KeyboardEvent& e) {
 }
 
 void SdlWindowSystem::translate(const SDL_Event& e) {
-    if (e.type == wakeEvent) return;
     Message m;
     switch (e.type) {
     case SDL_WINDOWEVENT:
