@@ -140,8 +140,18 @@ protected:
     }
     // Headless drivers by name: the error box cannot show, so its text is all on standard error.
     static std::vector<std::string> headless() {
-        return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + dir + "/config",
-                "HOME=" + dir, "PATH=/usr/bin:/bin"};
+        return withSanitizers({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + dir + "/config",
+                               "HOME=" + dir, "PATH=/usr/bin:/bin"});
+    }
+    // A sanitizer build's settings go to the child too; leaks of system libraries are not the
+    // program's (the smoke test's list).
+    static std::vector<std::string> withSanitizers(std::vector<std::string> env) {
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        env.push_back(std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") +
+                      "suppressions=" TESSELAR_LSAN_SUPPRESSIONS ":print_suppressions=0");
+        return env;
     }
     // The archive beside the program is `bytes`; the program must end with status 1 saying why.
     static void expectRefused(const std::string& bytes, const std::string& what) {
@@ -269,7 +279,7 @@ TEST_F(BadStart, NoDisplayEndsWithAMessage) {
         {{base, "HOME=" + dir, "WAYLAND_DISPLAY=tesselar-none", "XDG_RUNTIME_DIR=" + dir}, "WAYLAND_DISPLAY nowhere"},
     };
     for (const Case& c : cases) {
-        Outcome o = runProgram(program, dir, c.env, 10000);
+        Outcome o = runProgram(program, dir, withSanitizers(c.env), 10000);
         ASSERT_TRUE(o.ended) << c.what << ": still running after 10 s";
         EXPECT_EQ(o.status, 1) << c.what << "\n" << o.err;
         EXPECT_NE(o.err.find("no display: set DISPLAY or WAYLAND_DISPLAY"), std::string::npos) << c.what << "\n" << o.err;
