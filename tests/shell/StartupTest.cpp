@@ -268,12 +268,13 @@ TEST_F(Startup, WithoutASoundDeviceTheGamePlaysSilentlyAndTheRetriesRunBeside) {
 
     // Closing during the pause ends the retries without another attempt.
     f->attempts.clear();
+    f->pauses.clear();
     f->pauseGate.reset();
     f->soundResults = {false, true};
     EXPECT_FALSE(f->initSound());
     ASSERT_TRUE(eventually(ws, [&] {
         std::lock_guard<std::mutex> hold(f->record);
-        return f->pauses.size() == 2;
+        return f->pauses.size() == 1;
     }));
     f->setCanvas(nullptr);
     ws.destroyWindow(f->getWindow());
