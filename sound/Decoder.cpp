@@ -227,6 +227,8 @@ public:
             return false;
         }
         mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        // As far past leading junk as the format detection looks for the stream.
+        mpg123_param(mh_, MPG123_RESYNC_LIMIT, long(kMpegJunkLimit), 0);
         mpg123_format_none(mh_);
         static const long rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
         for (long r : rates) mpg123_format(mh_, r, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);

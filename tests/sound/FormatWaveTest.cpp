@@ -34,6 +34,14 @@ TEST(FormatDetection, RecognisesEachKindFromItsData) {
     Bytes id3Bad = {'I', 'D', '3', 3, 0, 0, 0x80, 0, 0, 10};
     Bytes modOther = withAt(1200, 1080, "12CH");
     Bytes modJunk = withAt(1200, 1080, "ABCD");
+    Bytes mpegAfterJunk(700, 0x20);  // a damaged tag or padding before the stream
+    Bytes frames = fixtures::mpegLayer1(6);
+    mpegAfterJunk.insert(mpegAfterJunk.end(), frames.begin(), frames.end());
+    Bytes mpegTooLate(kMpegJunkLimit + 10, 0x20);
+    mpegTooLate.insert(mpegTooLate.end(), frames.begin(), frames.end());
+    Bytes noise(5000);
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
     struct Case {
         const char* name;
         Bytes data;
@@ -51,6 +59,10 @@ TEST(FormatDetection, RecognisesEachKindFromItsData) {
         {"mod", fixtures::mod(), Format::Module},
         {"mod xxCH", modOther, Format::Module},
         {"mod unknown signature", modJunk, Format::Unknown},
+        {"15-sample mod without a signature", fixtures::mod15(), Format::Module},
+        {"mpeg after leading junk", mpegAfterJunk, Format::Mpeg},
+        {"mpeg past the junk limit", mpegTooLate, Format::Unknown},
+        {"noise", noise, Format::Unknown},
         {"xm", fixtures::xm(), Format::Module},
         {"it", withAt(100, 0, "IMPM"), Format::Module},
         {"empty", Bytes(), Format::Unknown},

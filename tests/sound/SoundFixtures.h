@@ -248,6 +248,18 @@ inline Bytes mod() {
     return b;
 }
 
+// The same tune as an original 15-sample Soundtracker file: no signature at all, the order
+// table right after 15 sample headers and the pattern at 600.
+inline Bytes mod15() {
+    Bytes full = mod();
+    Bytes b(full.begin(), full.begin() + 20 + 15 * 30);  // title and the first 15 sample headers
+    b.push_back(full[950]);                              // song length
+    b.push_back(120);                                    // restart (Soundtracker's tempo byte)
+    b.insert(b.end(), full.begin() + 952, full.begin() + 952 + 128);  // orders
+    b.insert(b.end(), full.begin() + 1084, full.end());               // pattern and sample
+    return b;
+}
+
 // A Scream Tracker 3 module ("SCRM"): one looped square-wave instrument, C-5 on row 0 of
 // channel 0; with `busy` > 0, that many channels strike a note on every row instead.
 inline Bytes s3m(int busy = 0) {
