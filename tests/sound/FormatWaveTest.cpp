@@ -258,7 +258,9 @@ TEST(OggDecoder, ChainedStreamsPlayEveryLinkAndRewind) {
             if (!d) continue;
             const int once = playAll(*d);
             EXPECT_GE(once, 6000) << c.what;  // the intact first link at least
-            if (d->rewind()) EXPECT_EQ(playAll(*d), once) << c.what;
+            if (d->rewind()) {
+                EXPECT_EQ(playAll(*d), once) << c.what;
+            }
             continue;
         }
         ASSERT_TRUE(d) << c.what << ": " << error;

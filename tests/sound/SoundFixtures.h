@@ -252,7 +252,9 @@ inline Bytes mod() {
 // table right after 15 sample headers and the pattern at 600.
 inline Bytes mod15() {
     Bytes full = mod();
-    Bytes b(full.begin(), full.begin() + 20 + 15 * 30);  // title and the first 15 sample headers
+    Bytes b;
+    b.reserve(full.size());
+    b.insert(b.end(), full.begin(), full.begin() + 20 + 15 * 30);  // title and the first 15 sample headers
     b.push_back(full[950]);                              // song length
     b.push_back(120);                                    // restart (Soundtracker's tempo byte)
     b.insert(b.end(), full.begin() + 952, full.begin() + 952 + 128);  // orders
