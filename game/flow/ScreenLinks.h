@@ -8,6 +8,8 @@
 // Every call is made by the canvas while it holds its own monitor.
 #include "sprites/SpriteBase.h"  // the screens' base
 
+class AudioClip;
+class Frame;
 class User;
 
 // The map of the three lands ("MapScreen").
@@ -58,6 +60,12 @@ class OptionsLink {
 public:
     virtual ~OptionsLink() = default;
     virtual void setUser(User* settings) = 0;
+    // The frame that switches between full screen and a window.
+    virtual void setWindow(Frame* frame) = 0;
+    // A music clip whose volume the dialog sets (the last one added is the preview).
+    virtual void addMusicClip(AudioClip* clip) = 0;
+    // The sound looped while the effects knob is dragged.
+    virtual void setEffectSample(AudioClip* clip) = 0;
     // Reads the settings again (knobs and the full-screen mark).
     virtual void syncFromSettings() = 0;
 };
