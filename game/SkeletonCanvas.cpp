@@ -109,6 +109,8 @@ bool SkeletonCanvas::buttonHit(const char* name, int x, int y) {
 void SkeletonCanvas::playMusic(const String& name) {
     levelMusicOn = false;
     if (!music) return;
+    // The volume the options dialog last stored.
+    if (User* u = getSettings()) musicVolume = GameRecords::musicVolume(u);
     music->stop();
     music->load(name, AudioClip::kModule);
     music->setVolume(musicVolume);

@@ -491,7 +491,6 @@ void SkeletonCanvas::startLevel(int n) {
 void SkeletonCanvas::startLevelMusic() {
     // The archive's music items are modules: the level's piece goes through the music player,
     // as the menu's does.
-    if (User* u = getSettings()) musicVolume = GameRecords::musicVolume(u);
     playMusic(str("+music" + std::to_string(level % 3 + 1)));
     levelMusicOn = true;
 }

@@ -259,3 +259,65 @@ TEST_F(Records, EnigmaStartsLevel13WhenTheMapsWalkHasFewerThan15FramesLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Records, TheOptionsSetTheVolumeOfEveryPieceOfMusic) {
+    clickOn("bOptions");
+    ASSERT_EQ(canvas->getState(), kOptions);
+    // The music knob dragged 40 pixels to the left of where the stored volume placed it.
+    int x = 0, y = 0;
+    childCentre("Options", "butmuknob", x, y);
+    session->mouseDown(x, y);
+    session->mouseMove(x - 40, y);
+    session->mouseUp(x - 40, y);
+    childCentre("Options", "bclose", x, y);
+    session->click(x, y);
+    const int volume = stored("VOLUMEMUSIC");
+    ASSERT_NE(volume, kAbsent);
+    EXPECT_LT(volume, 128);
+    EXPECT_EQ(canvas->getMusic()->getVolume(), volume);  // the player the dialog was given
+    session->frames(10);                                  // the dialog has faded out
+    startMode(geometry::kTraditional);
+    EXPECT_EQ(canvas->getLevelMusic()->getVolume(), volume);
+    canvas->setState(kMainMenu);
+    EXPECT_EQ(canvas->getMusic()->getVolume(), volume);
+}
+
+TEST_F(Records, TheHiddenCodesSaveAndLayAgainABoard) {
+    startMode(geometry::kTraditional, kRoomyLevel);
+    // Nothing stored yet: the load code leaves the board as it is.
+    session->type("gf6x");
+    EXPECT_TRUE(canvas->getPlacedStones().empty());
+    layStones(3);
+    if (HasFatalFailure()) return;
+    struct Laid {
+        int type, x, y;
+    };
+    std::vector<Laid> saved;
+    for (const Ref<StoneEntry>& e : canvas->getPlacedStones())
+        saved.push_back({e->type, int(e->sprite->getPosX()), int(e->sprite->getPosY())});
+    auto emptySlots = [&] {
+        int n = 0;
+        for (const Ref<FishkaSprite>& s : canvas->getBoard().slotSprites()) n += s->isVisible() ? 1 : 0;
+        return n;
+    };
+    const int emptyAtSave = emptySlots();
+    session->type("tm9z");
+    layStones(1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(canvas->getPlacedStones().size(), 4u);
+    ASSERT_LT(emptySlots(), emptyAtSave);
+    session->type("gf6x");
+    ASSERT_EQ(canvas->getPlacedStones().size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        const StoneEntry* e = canvas->getPlacedStones()[i].get();
+        EXPECT_EQ(e->type, saved[i].type) << i;
+        EXPECT_EQ(int(e->sprite->getPosX()), saved[i].x) << i;
+        EXPECT_EQ(int(e->sprite->getPosY()), saved[i].y) << i;
+        EXPECT_TRUE(e->sprite->isVisible()) << i;
+    }
+    EXPECT_EQ(emptySlots(), emptyAtSave);
+}
+
+}  // namespace
