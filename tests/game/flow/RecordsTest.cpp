@@ -11,6 +11,7 @@
 #include "game/flow/ScreenLinks.h"
 #include "game/progress/GameRecords.h"
 #include "platform/Window.h"
+#include "sprites/DialogSprite.h"
 #include "tests/game/flow/GameFixture.h"
 
 namespace {
@@ -318,6 +319,43 @@ TEST_F(Records, TheHiddenCodesSaveAndLayAgainABoard) {
         EXPECT_TRUE(e->sprite->isVisible()) << i;
     }
     EXPECT_EQ(emptySlots(), emptyAtSave);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Records, TheLastLevelOfAModeEndsInTheTrophyRoomThenTheMenu) {
+    const int T = geometry::kTraditional;
+    const int last = canvas->getLevelLimit(T) - 1;
+    startMode(T, last);
+    session->type("zb4m");
+    ASSERT_EQ(canvas->getState(), kLevelComplete);
+    TrophyRoomLink* room = linkOf<TrophyRoomLink>(canvas->findSprite("trophy"));
+    if (!room) GTEST_SKIP() << "the screens are not linked into this test";
+    for (int i = 0; i < 200 && !visible("trophy"); ++i) session->frames(1);
+    ASSERT_TRUE(visible("trophy"));
+    EXPECT_FALSE(visible("MapScreen"));  // no walk after the last level
+    EXPECT_EQ(canvas->getMusic()->getName(), String("+musicwin"));
+    EXPECT_EQ(stored(at(T, "HIGHESTLVL")), last + 1);
+    EXPECT_EQ(stored(at(T, "COMPLETE")), 1);  // the room records the mode as won
+    // The room's close button comes with its finale; until the player presses it the room stays.
+    DialogSprite* dialog = canvas->namedDialog("trophy");
+    ASSERT_NE(dialog, nullptr);
+    Sprite* close = dialog->findChild("bclosetrophy");
+    ASSERT_NE(close, nullptr);
+    for (int i = 0; i < 2000 && !close->isVisible(); ++i) session->frames(1);
+    ASSERT_TRUE(close->isVisible());
+    session->frames(50);
+    EXPECT_EQ(canvas->getState(), kLevelComplete);
+    EXPECT_TRUE(canvas->getPlacedStones().empty());  // the board behind the room is cleared
+    int x = 0, y = 0;
+    childCentre("trophy", "bclosetrophy", x, y);
+    session->click(x, y);
+    session->frames(1);
+    EXPECT_EQ(canvas->getState(), kMainMenu);
+    EXPECT_FALSE(visible("trophy"));
+    EXPECT_EQ(canvas->getMusic()->getName(), String("+musicmenu"));
 }
 
 }  // namespace
