@@ -418,8 +418,15 @@ void SkeletonCanvas::startLevel(int n) {
         showSprite(name, true);
     if (SpriteBase* s = findSprite("ModeNames"); s && s->instanceOf("AnimateSprite")) static_cast<AnimateSprite*>(s)->setFrame(mode);
     enableSprite("bQuit", true);
-    if (SpriteBase* s = findSprite("Level"); s && s->instanceOf("NumberSprite")) static_cast<NumberSprite*>(s)->setValue(level);
-    if (SpriteBase* s = findSprite("Score"); s && s->instanceOf("NumberSprite")) static_cast<NumberSprite*>(s)->setValue(score);
+    // The level and the score shown (the menu hid both).
+    if (SpriteBase* s = findSprite("Level"); s && s->instanceOf("NumberSprite")) {
+        static_cast<NumberSprite*>(s)->setValue(level);
+        s->setVisible(true);
+    }
+    if (SpriteBase* s = findSprite("Score"); s && s->instanceOf("NumberSprite")) {
+        static_cast<NumberSprite*>(s)->setValue(score);
+        s->setVisible(true);
+    }
     scoreCounter.reset(score);
     showSprite("bResetPuzzle", false);
     showSprite("bHint", false);

@@ -12,6 +12,7 @@
 #include "game/progress/GameRecords.h"
 #include "platform/Window.h"
 #include "sprites/DialogSprite.h"
+#include "sprites/NumberSprite.h"
 #include "tests/game/flow/GameFixture.h"
 
 namespace {
@@ -185,6 +186,13 @@ TEST_F(Records, ALevelStartsWithTheScoreItCarries) {
     user->writeInt(GameRecords::levelPath(T, 4, "SCORE1"), 700);
     canvas->beginLevel(5);
     EXPECT_EQ(canvas->getScore(), 700);
+    // Both shown on the playing screen's top frame.
+    for (auto [name, value] : {std::pair{"Level", 5}, std::pair{"Score", 700}}) {
+        SpriteBase* s = canvas->findSprite(name);
+        ASSERT_TRUE(s && s->instanceOf("NumberSprite")) << name;
+        EXPECT_TRUE(s->isVisible()) << name;
+        EXPECT_EQ(static_cast<NumberSprite*>(s)->getValue(), value) << name;
+    }
     // ...but going on from a finished level keeps the running score, and level 1 starts at 0.
     session->type("zb4m");
     ASSERT_EQ(canvas->getState(), kLevelComplete);
