@@ -244,7 +244,12 @@ def main():
         deadline = time.time() + 20
         while time.time() < deadline:
             time.sleep(0.5)
-            click(map_x, map_y)  # again until the map has opened and taken it
+            # Still the menu (the first click came too early): the mode button again; else the
+            # map's Start, again until the map has opened and taken it.
+            if matches(smoke.screenshot(window), ox, oy, menu_points) == len(menu_points):
+                click(start_x, start_y)
+            else:
+                click(map_x, map_y)
             shot = smoke.screenshot(window)
             if matches(shot, ox, oy, game_points) == len(game_points):
                 break
