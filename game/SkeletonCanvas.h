@@ -254,8 +254,8 @@ public:
 protected:
     // ---- board state ----
     // Collecting a bonus overlay from a slot the stone in hand covers: stars of the mode + 1;
-    // a jewel scores 250 with sound 4; a rewind plays sound 4, takes 50 off the scroll debt
-    // and flashes every slot sprite.
+    // a jewel is the jewel hit message at the slot (250 points, the star, sound 4); a rewind
+    // plays sound 4, takes 50 off the scroll debt and flashes every slot sprite.
     virtual void collectBonus(FishkaSprite* slot);
     // The sprite's index in the drawing list just above (+1) or at the named sprite, or -1.
     int layerAbove(const char* name);

@@ -33,9 +33,9 @@ class TrophyRoomLink {
 public:
     virtual ~TrophyRoomLink() = default;
     virtual void openRoom(User* settings, int mode) = 0;
-    // True from the room's second stage on (the board behind it may stay as it is).
+    // True once the room is closing (until then the canvas keeps the board behind it cleared).
     virtual bool isClosing() const = 0;
-    // True once the player has left the room.
+    // True once the player has left the room (the canvas goes back to the main menu).
     virtual bool isDone() const = 0;
 };
 
