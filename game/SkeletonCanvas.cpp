@@ -107,9 +107,10 @@ bool SkeletonCanvas::buttonHit(const char* name, int x, int y) {
 // ---- music ------------------------------------------------------------------------------------
 
 void SkeletonCanvas::playMusic(const String& name) {
-    if (levelMusic) levelMusic->stop();
-    levelMusic.reset();
+    levelMusicOn = false;
     if (!music) return;
+    // The volume the options dialog last stored.
+    if (User* u = getSettings()) musicVolume = GameRecords::musicVolume(u);
     music->stop();
     music->load(name, AudioClip::kModule);
     music->setVolume(musicVolume);
@@ -117,8 +118,8 @@ void SkeletonCanvas::playMusic(const String& name) {
     musicPlaying = true;
 }
 
-// The level's music while a level has it, else the menu's player.
-AudioClip* SkeletonCanvas::currentMusic() const { return levelMusic ? levelMusic.get() : music.get(); }
+// One player for the menu's, the levels' and the victory's music.
+AudioClip* SkeletonCanvas::currentMusic() const { return music.get(); }
 
 void SkeletonCanvas::pauseMusic() {
     if (AudioClip* m = currentMusic()) m->pause();
@@ -140,6 +141,7 @@ bool SkeletonCanvas::loadResources() {
     User* user = getSettings();
     musicVolume = user ? user->readInt(String("VOLUMEMUSIC"), 128) : 128;
     effectsVolume = user ? user->readInt(String("VOLUMEFX"), 255) : 255;
+    records.setUser(user);
     music = adopt(new AudioClip());
     playMusic(String("+musicmenu"));
     setState(kLoading);
@@ -166,7 +168,15 @@ void SkeletonCanvas::onDataLoaded(DataLoader* loader) {
     for (int i = 0; i < getSounds().size(); ++i)
         if (AudioClip* c = getClip(i)) c->setVolume(effectsVolume);
     User* user = getSettings();
-    if (OptionsLink* options = linkOf<OptionsLink>(findSprite("Options"))) options->setUser(user);
+    records.setUser(user);
+    if (OptionsLink* options = linkOf<OptionsLink>(findSprite("Options"))) {
+        // The options set the volume of the music player and the full-screen switch of the
+        // frame; dragging the effects knob loops the button sound.
+        options->setUser(user);
+        options->setWindow(parentFrame());
+        if (music) options->addMusicClip(music.get());
+        options->setEffectSample(getClip(2));
+    }
     showNamed("Options", false);
     showNamed("HintFade", false);
     showNamed("hsdlg", false);
@@ -282,6 +292,7 @@ void SkeletonCanvas::enterOptions() {
 }
 
 void SkeletonCanvas::enterGameOver() {
+    saveStatistics();
     pauseMusic();
     // Every queued stone bursts where it stands.
     const int below = layerAt("MapScreen");
@@ -310,15 +321,11 @@ void SkeletonCanvas::enterScores() {
 
 void SkeletonCanvas::enterLevelComplete() {
     levelFinished = true;
-    if (User* u = getSettings()) {
-        // The next level is open on the map; the score is the one the next level carries on.
-        String prefix = concat(String("SOMEBODY\\MODE"), mode);
-        String highest = concat(prefix, String("\\HIGHESTLVL"));
-        if (u->readInt(highest, 1) < level + 1) u->writeInt(highest, level + 1);
-        String lvl = concat(concat(prefix, String("\\LVL")), level);
-        u->writeString(concat(lvl, String("\\NAME1")), String("Somebody"));
-        u->writeInt(concat(lvl, String("\\SCORE1")), score);
-    }
+    // The records of the level; the next level is open on the map and its start carries this
+    // level's score on.
+    saveStatistics();
+    records.raiseHighestLevel(mode, level);
+    records.saveLevelResult(mode, level, score);
     stopMusic();
     playSound(mode == geometry::kEnigma ? 11 : 6);
     for (const Ref<StoneEntry>& e : tray)
@@ -511,7 +518,7 @@ void SkeletonCanvas::beginLevel(int n) {
 void SkeletonCanvas::tickPlaying() {
     animateScore();
     sprinkleJewels();
-    ++ticksPlayed[mode];
+    ++records.ticksPlayed;
     if (gameTicks % 75 == 0) {
         for (const char* name : {"ToolTipRotate", "ToolTipDiscard"}) {
             AnimateSprite* tip = namedAnimate(name);
@@ -748,7 +755,9 @@ void SkeletonCanvas::dialogAction(const String& name) {
         levelFinished = false;
         beginLevel(level);
     } else if (name == "endcurrent") {
+        // Saved as a game that ends unfinished: no record but the highest score.
         state = kPlaying;
+        saveStatistics();
         setState(kMainMenu);
     } else if (name == "retry") {
         score = scoreAtLevelStart;
@@ -784,6 +793,21 @@ void SkeletonCanvas::dialogAction(const String& name) {
         showNamed("MenuDim", true);
         setState(kExitDialog);
     }
+}
+
+void SkeletonCanvas::saveStatistics() {
+    ObjectLock hold(this);
+    records.setUser(getSettings());
+    LevelFacts facts;
+    facts.mode = mode;
+    facts.level = level;
+    facts.levelComplete = state == kLevelComplete;
+    facts.score = score;
+    facts.scoreAtStart = scoreAtLevelStart;
+    facts.stonesLaid = static_cast<int>(placedStones.size());
+    facts.discardUsed = discardUsed;
+    facts.enigmaTicks = enigmaTicks;
+    records.saveStatistics(facts);
 }
 
 void SkeletonCanvas::setCursorState(int k) {
@@ -885,6 +909,12 @@ bool SkeletonCanvas::keyDown(Event* e, int key) {
         return true;
     case AccessCodes::kDoubleReach:
         if (heldStone && heldStone->kind == kWand) wandReach *= 2;
+        return true;
+    case AccessCodes::kSaveFormation:
+        saveFormation();
+        return true;
+    case AccessCodes::kLoadFormation:
+        loadFormation();
         return true;
     default: break;
     }

@@ -21,6 +21,7 @@
 #include "game/board/StoneEntry.h"     // stones
 #include "game/flow/AccessCodes.h"     // typed codes of the hidden mode
 #include "game/geometry/LevelText.h"   // level offsets, puzzles
+#include "game/progress/GameRecords.h" // progress and statistics in the settings store
 #include "gfx/Image.h"                 // image cache
 #include "shell/GameCanvas2.h"         // base class
 #include "sprites/NumberSprite.h"      // tray counts
@@ -102,10 +103,10 @@ public:
     bool layHeldStone(int clickY);
     // Strategery: the queue's glide targets from x 160 on, skipping the held stone.
     void layoutQueue();
-    // The level music "+music" + ((level mod 3) + 1), looped at the "VOLUMEMUSIC" volume
-    // (while sound is on).  The clip stays until the next level's music replaces it.
+    // The level music "+music" + ((level mod 3) + 1), looped at the "VOLUMEMUSIC" volume on the
+    // music player (the archive's music items are modules).
     virtual void startLevelMusic();
-    AudioClip* getLevelMusic() const;  // lent, or null
+    AudioClip* getLevelMusic() const;  // the music player while it plays a level's music, or null
 
     // Takes the seven Enigma covers out of the drawing list.
     void removeCovers();
@@ -198,10 +199,21 @@ public:
     int getWandReach() const { return wandReach; }
     bool isHurrying() const { return hurry; }
     StoneEntry* getDiscardShown() const { return discardShown.get(); }  // lent
-    int getStars(int m) const { return m >= 0 && m < 4 ? stars[m] : 0; }
-    int getWands(int m) const { return m >= 0 && m < 4 ? wands[m] : 0; }
-    int getHammers(int m) const { return m >= 0 && m < 4 ? hammers[m] : 0; }
-    int getHints() const { return hintsUsed; }
+    // The running counters are those of the current mode (loaded at every level start); other
+    // modes read 0 here (their values are in the settings store).
+    int getStars(int m) const { return m == mode ? records.coins : 0; }
+    int getWands(int m) const { return m == mode ? records.wands : 0; }
+    int getHammers(int m) const { return m == mode ? records.hammers : 0; }
+    int getHints() const { return records.hints; }
+    GameRecords& getRecords() { return records; }
+    // Writes the running counters and the records of the level that ends (the facts the
+    // recorder needs are taken from the board and the state: records beyond the highest score
+    // only in LevelComplete).
+    void saveStatistics();
+    // The hidden mode's saved board of the current level: stores the laid stones, or lays the
+    // stored ones again in place of those on the board.
+    void saveFormation();
+    void loadFormation();
     bool isDiscardUsed() const { return discardUsed; }
 
     // The action of a button that a dialog reported (by the button's name).
@@ -242,8 +254,8 @@ public:
 protected:
     // ---- board state ----
     // Collecting a bonus overlay from a slot the stone in hand covers: stars of the mode + 1;
-    // a jewel scores 250 with sound 4; a rewind plays sound 4, takes 50 off the scroll debt
-    // and flashes every slot sprite.
+    // a jewel is the jewel hit message at the slot (250 points, the star, sound 4); a rewind
+    // plays sound 4, takes 50 off the scroll debt and flashes every slot sprite.
     virtual void collectBonus(FishkaSprite* slot);
     // The sprite's index in the drawing list just above (+1) or at the named sprite, or -1.
     int layerAbove(const char* name);
@@ -286,7 +298,7 @@ protected:
     Ref<AnimateSprite> jewelOverlay, rewindOverlay, sparkleSprite;
     Ref<Sprite> hammerSprite, wandSprite;
     std::map<std::string, Ref<Image>> imageCache;
-    Ref<AudioClip> levelMusic;
+    bool levelMusicOn = false;  // the music player holds the level's music
 
     // Canvas parameters ("<data>" 0..12).
     static constexpr int kMaxSnapDistance = 1000;
@@ -308,10 +320,7 @@ protected:
     int land = 1;
     int score = 0;
     int scoreAtLevelStart = 0;
-    int stars[4] = {}, wands[4] = {}, hammers[4] = {};
-    int ticksPlayed[4] = {};
-    int levelsWithoutDiscard[4] = {};
-    int hintsUsed = 0;
+    GameRecords records;       // the current mode's counters, progress and records
     int enigmaTicks = 0;       // ticks on the current puzzle
     int timeCounter = 0;       // the Enigma time shown ("TimePlayed")
     bool discardUsed = false;

@@ -401,12 +401,8 @@ void SkeletonCanvas::startLevel(int n) {
     mode = m;
     if (level >= levelLimit[m] || level < 1) level = 1;
     // 3. The carried score.
-    if (User* u = getSettings()) {
-        const std::string key = "SOMEBODY\\MODE" + std::to_string(mode) + "\\LVL" + std::to_string(level - 1) + "\\SCORE1";
-        const int carried = u->readInt(str(key), -1);
-        if (!levelFinished && carried > 0) score = carried;
-    }
-    if (level == 1) score = 0;
+    records.setUser(getSettings());
+    score = records.carriedScore(mode, level, levelFinished, score);
     scoreAtLevelStart = score;
     // 4. The game layout.
     for (const char* name : {"LevelComplete", "bg", "MoreGames", "Paused", "MenuFrameOne", "MenuFrameTwo", "MenuFrameThree",
@@ -422,8 +418,15 @@ void SkeletonCanvas::startLevel(int n) {
         showSprite(name, true);
     if (SpriteBase* s = findSprite("ModeNames"); s && s->instanceOf("AnimateSprite")) static_cast<AnimateSprite*>(s)->setFrame(mode);
     enableSprite("bQuit", true);
-    if (SpriteBase* s = findSprite("Level"); s && s->instanceOf("NumberSprite")) static_cast<NumberSprite*>(s)->setValue(level);
-    if (SpriteBase* s = findSprite("Score"); s && s->instanceOf("NumberSprite")) static_cast<NumberSprite*>(s)->setValue(score);
+    // The level and the score shown (the menu hid both).
+    if (SpriteBase* s = findSprite("Level"); s && s->instanceOf("NumberSprite")) {
+        static_cast<NumberSprite*>(s)->setValue(level);
+        s->setVisible(true);
+    }
+    if (SpriteBase* s = findSprite("Score"); s && s->instanceOf("NumberSprite")) {
+        static_cast<NumberSprite*>(s)->setValue(score);
+        s->setVisible(true);
+    }
     scoreCounter.reset(score);
     showSprite("bResetPuzzle", false);
     showSprite("bHint", false);
@@ -476,6 +479,8 @@ void SkeletonCanvas::startLevel(int n) {
     if (feeds) dealStone();
     if (mode == geometry::kStrategery)
         for (int i = 0; i < 35; ++i) dealStone();
+    // 11. The mode's running counters, from the settings store.
+    records.loadStatistics(mode);
     // 12. The music.
     startLevelMusic();
     // 13. Playing, with the level's background picture.
@@ -491,14 +496,52 @@ void SkeletonCanvas::startLevel(int n) {
 }
 
 void SkeletonCanvas::startLevelMusic() {
-    if (levelMusic) levelMusic->stop();
-    levelMusic = adopt(new AudioClip());
-    if (!levelMusic->load(str("+music" + std::to_string(level % 3 + 1)), AudioClip::kStream)) return;
-    if (User* u = getSettings()) levelMusic->setVolume(u->readInt(String("VOLUMEMUSIC"), 128));
-    loopClip(levelMusic.get());
+    // The archive's music items are modules: the level's piece goes through the music player,
+    // as the menu's does.
+    playMusic(str("+music" + std::to_string(level % 3 + 1)));
+    levelMusicOn = true;
 }
 
-AudioClip* SkeletonCanvas::getLevelMusic() const { return levelMusic.get(); }
+AudioClip* SkeletonCanvas::getLevelMusic() const { return levelMusicOn ? music.get() : nullptr; }
+
+// ---- the hidden mode's saved boards ----
+
+void SkeletonCanvas::saveFormation() {
+    ObjectLock hold(this);
+    std::vector<FormationRecord> stones;
+    for (const Ref<StoneEntry>& e : placedStones) {
+        if (!e->sprite) continue;
+        stones.push_back({e->type, int(e->sprite->getPosX()), int(e->sprite->getPosY()), e->slot});
+    }
+    ::saveFormation(getSettings(), mode, level, stones);
+}
+
+void SkeletonCanvas::loadFormation() {
+    ObjectLock hold(this);
+    std::vector<FormationRecord> stones;
+    if (!::loadFormation(getSettings(), mode, level, stones)) return;  // nothing (sound) stored
+    // Every laid stone comes off the board (no tool is used up doing so).
+    for (const Ref<StoneEntry>& e : placedStones) {
+        board.removeStone(*e);
+        if (e->sprite) takeOut(e->sprite.get());
+    }
+    placedStones.clear();
+    // The stored stones are laid again where they stood, without the placement test.
+    for (const FormationRecord& r : stones) {
+        if (!Board::inRange(r.type) || stoneImageName(r.type).length() == 0) continue;
+        Ref<FishkaSprite> s = adopt(new FishkaSprite());
+        s->trayType = r.type;
+        s->setFrames(loadImage(stoneImageName(r.type)), 1, 1);
+        s->moveToExact(r.x, r.y);
+        s->setVisible(true);
+        Ref<StoneEntry> e = adopt(new StoneEntry(kNormal, r.type, s.get()));
+        e->slot = r.slot;
+        insertAboveNumbers(s.get());
+        moveBelow(s.get(), "InterfaceRight");
+        placeStone(e.get());
+        placedStones.push_back(e);
+    }
+}
 
 // ---- rules ----
 
@@ -564,10 +607,9 @@ void SkeletonCanvas::placeStone(StoneEntry* entry) {
 void SkeletonCanvas::collectBonus(FishkaSprite* slot) {
     AnimateSprite* o = slot->getOverlay();
     if (!o) return;
-    ++stars[mode];
+    ++records.coins;
     if (o == jewelOverlay.get()) {
-        score += 250;
-        playSound(4);
+        showHitMessage(1, slot->getX(), slot->getY());  // 250 points, the star and the sound
     } else if (o == rewindOverlay.get()) {
         playSound(4);
         scrollDebt -= 50;

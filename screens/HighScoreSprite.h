@@ -3,12 +3,13 @@
 // and counts, read from the settings store ("SOMEBODY\MODE<m>\..."), with labels from the
 // archive's string table (IDS_...).  "bnext" and "bback" turn the pages in the order
 // Traditional, Strategery, Revealer, Enigma; "close" fades the dialog out.
+#include "game/flow/ScreenLinks.h"  // the canvas's view of this screen
 #include "core/Ref.h"               // lines
 #include "resources/User.h"         // the settings store
 #include "sprites/DialogSprite.h"   // base class
 #include "sprites/NewFontSprite.h"  // lines
 
-class HighScoreSprite : public DialogSprite {
+class HighScoreSprite : public DialogSprite, public StatisticsLink {
     DECLARE_CLASS(HighScoreSprite)
 public:
     static constexpr int kLines = 45;   // 0-19 labels, 20-39 their values, 40-44 titles
@@ -22,10 +23,10 @@ public:
     void attachNames(DataLoader* loader) override;
     bool isEnabledDialog() override { return false; }
 
-    void setUser(User* u) { user = Ref<User>(u); }
+    void setUser(User* u) override { user = Ref<User>(u); }
     // Fills the page of a mode (0 to 3; others show mode 0) and enables the buttons that lead
     // somewhere.
-    void showStats(int mode);
+    void showStats(int mode) override;
     // Outside the shown dialog: 3 (0 while hidden).  "close" fades out; "bnext" and "bback"
     // turn the page; both answer 1.  Other names pass through.
     int hitButton(SpriteEvent* e) override;

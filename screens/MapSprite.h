@@ -9,6 +9,7 @@
 //
 // The reached level of a mode is "SOMEBODY\MODE<m>\HIGHESTLVL" of the settings store (1 when
 // absent), capped at the mode's level count.
+#include "game/flow/ScreenLinks.h"  // the canvas's view of this screen
 #include "audio/AudioClip.h"        // sounds
 #include "core/Ref.h"               // children
 #include "resources/User.h"         // the settings store
@@ -16,7 +17,7 @@
 #include "sprites/ButtonSprite.h"   // "Back", "Start"
 #include "sprites/DialogSprite.h"   // base class
 
-class MapSprite : public DialogSprite {
+class MapSprite : public DialogSprite, public MapScreenLink {
     DECLARE_CLASS(MapSprite)
 public:
     static constexpr int kLands = 6;
@@ -31,16 +32,16 @@ public:
     void attachNames(DataLoader* loader) override;
     bool isEnabledDialog() override { return false; }
 
-    void setUser(User* u) { user = Ref<User>(u); }
+    void setUser(User* u) override { user = Ref<User>(u); }
     // Lays the map out for a mode (0 to 3): background, stamps in the mode's places and land
     // order, reached markers, the not-yet-reached markers of the current land, the ring on the
     // reached level; "Start" will start the reached level.
-    void showForMode(int mode);
+    void showForMode(int mode) override;
     // Starts the advance after level completedLevel (1-based) was won; the next level becomes
     // the selected one.  "Back" and "Start" hide until the map is laid out again.
-    void startAdvance(int completedLevel);
+    void startAdvance(int completedLevel) override;
     // The advance has fewer than 15 frames to go (or none runs).
-    bool isAdvanceEnding() const { return countdown < 15; }
+    bool isAdvanceEnding() const override { return countdown < 15; }
     bool isAdvancing() const { return countdown > 0; }
 
     // The advance step, then the dialog's.
@@ -51,7 +52,7 @@ public:
     // The hover routing; also true over a reached marker (outside an advance).
     bool mouseMove(SpriteEvent* e) override;
 
-    int getSelectedLevel() const { return selectedLevel; }
+    int getSelectedLevel() const override { return selectedLevel; }
     int getMode() const { return mode; }
     int getPerLand() const { return perLand; }
     int getCountdown() const { return countdown; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/AudioClip.h"        // music clips, samples
+#include "game/flow/ScreenLinks.h"  // the canvas's view of this screen
 #include "core/Ref.h"               // children
 #include "resources/User.h"         // the settings store
 #include "sprites/ButtonSprite.h"   // "bclose"
@@ -17,7 +18,7 @@
 
 class Frame;
 
-class OptionsSprite : public DialogSprite {
+class OptionsSprite : public DialogSprite, public OptionsLink {
     DECLARE_CLASS(OptionsSprite)
 public:
     OptionsSprite();
@@ -28,19 +29,19 @@ public:
     // "butfxknob", "butmuknob" and "bclose".
     void attachNames(DataLoader* loader) override;
 
-    void setUser(User* u) { user = Ref<User>(u); }
+    void setUser(User* u) override { user = Ref<User>(u); }
     // The frame that runs the game full screen or in a window.  Not counted: the frame owns
     // the canvas, which owns this dialog.
-    void setWindow(Frame* frame) { window = frame; }
+    void setWindow(Frame* frame) override { window = frame; }
     // Adds a music clip whose volume the dialog sets; the last one added is the preview played
     // while the music knob is dragged.
-    void addMusicClip(AudioClip* clip);
+    void addMusicClip(AudioClip* clip) override;
     // The sound looped while the effects knob is dragged.
-    void setEffectSample(AudioClip* clip) { fxSample = Ref<AudioClip>(clip); }
+    void setEffectSample(AudioClip* clip) override { fxSample = Ref<AudioClip>(clip); }
 
     // Places the knobs at the stored volumes ("VOLUMEMUSIC" 120, "VOLUMEFX" 255 when absent)
     // and shows the full-screen mark when the game runs full screen.
-    void syncFromSettings();
+    void syncFromSettings() override;
     // Stores the knobs' volumes and the mark, sets the effects volume and every music clip's.
     void applySettings();
 

@@ -3,6 +3,7 @@
 // dialog, the game-over dialog and the instructions.  They narrow or rewrite the click result
 // of the dialog routing; what a click means (quitting, retrying, ending a game) is the
 // canvas's business, which reads getClickedName.
+#include "game/flow/ScreenLinks.h"  // the canvas's view of this screen
 #include "core/Ref.h"               // children
 #include "sprites/ButtonSprite.h"   // children
 #include "sprites/DialogSprite.h"   // base class
@@ -11,7 +12,7 @@ class Font;
 
 // "Leave the game?": "byes" quits, "bno" goes back, "endcurrent" ends the running game,
 // "exitinstruct" and "exitoptions" open those dialogs.
-class ExitDlgSprite : public DialogSprite {
+class ExitDlgSprite : public DialogSprite, public ExitDialogLink {
     DECLARE_CLASS(ExitDlgSprite)
 public:
     ExitDlgSprite();
@@ -24,7 +25,7 @@ public:
     // are reported as they are; anything else passes through.
     int hitButton(SpriteEvent* e) override;
     // "endcurrent" is offered only while a game runs.
-    void setEndCurrentEnabled(bool on);
+    void setEndCurrentEnabled(bool on) override;
 
 private:
     Ref<Sprite> panel;
@@ -50,7 +51,7 @@ private:
 
 // The instructions: five pages ("pages" frames) turned with "bnext" and "bback", in the order
 // general, Traditional, Strategery, Revealer, Enigma; "bclose" fades the dialog out.
-class InstructDialog : public DialogSprite {
+class InstructDialog : public DialogSprite, public InstructionsLink {
     DECLARE_CLASS(InstructDialog)
 public:
     // Topics, the page groups: 4 general, then the modes 0 Traditional, 3 Strategery,
@@ -66,7 +67,7 @@ public:
     void attachNames(DataLoader* loader) override;
     // Shows topic t (a value outside 0...4 shows the general topic) and enables the buttons
     // that lead somewhere.
-    void showTopic(int t);
+    void showTopic(int t) override;
     // The routing; "bclose" fades out (1); "bnext" and "bback" turn the page; others pass.
     int hitButton(SpriteEvent* e) override;
 

@@ -7,6 +7,7 @@
 // Sequence after openRoom (countdown from 126): 125...65 darkening, 64 the wall, 63...1
 // brightening, 0 the trophy spins in (150 frames), five gleams, the finale with the close
 // button.
+#include "game/flow/ScreenLinks.h"  // the canvas's view of this screen
 #include "core/Random.h"            // sparkles, gleams
 #include "core/Ref.h"               // children
 #include "resources/User.h"         // completion flags
@@ -16,7 +17,7 @@
 #include "sprites/MagnifySprite.h"  // the big trophy
 #include "sprites/RectSprite.h"     // the darkening
 
-class TrophySprite : public DialogSprite {
+class TrophySprite : public DialogSprite, public TrophyRoomLink {
     DECLARE_CLASS(TrophySprite)
 public:
     // The first child the sparkle rain may recycle: "bg", "bgwall" and the two sparkle
@@ -30,14 +31,16 @@ public:
     void attachNames(DataLoader* loader) override;
     // Marks the mode complete in the store, reads the four completion flags and starts the
     // sequence.  The canvas then shows the room.
-    void openRoom(User* user, int mode);
+    void openRoom(User* user, int mode) override;
     // The sequence step and the sparkle rain, then the dialog's step.
     bool tick(int frame, Rectangle& out, Region* region) override;
     // The routing; "bclosetrophy" hides the big trophy and sets the closing flag.
     int hitButton(SpriteEvent* e) override;
 
     // The player pressed "bclosetrophy": the canvas leaves the room.
-    bool isClosing() const { return closing; }
+    bool isClosing() const override { return closing; }
+    // The player has left the room (pressed the close button): the canvas goes back to the menu.
+    bool isDone() const override { return closing; }
     // Frames of the opening left (0 once the trophy is in), and the gleams shown so far (6 once
     // the finale has started).
     int getCountdown() const { return countdown; }

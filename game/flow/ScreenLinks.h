@@ -8,6 +8,8 @@
 // Every call is made by the canvas while it holds its own monitor.
 #include "sprites/SpriteBase.h"  // the screens' base
 
+class AudioClip;
+class Frame;
 class User;
 
 // The map of the three lands ("MapScreen").
@@ -31,9 +33,9 @@ class TrophyRoomLink {
 public:
     virtual ~TrophyRoomLink() = default;
     virtual void openRoom(User* settings, int mode) = 0;
-    // True from the room's second stage on (the board behind it may stay as it is).
+    // True once the room is closing (until then the canvas keeps the board behind it cleared).
     virtual bool isClosing() const = 0;
-    // True once the player has left the room.
+    // True once the player has left the room (the canvas goes back to the main menu).
     virtual bool isDone() const = 0;
 };
 
@@ -58,6 +60,12 @@ class OptionsLink {
 public:
     virtual ~OptionsLink() = default;
     virtual void setUser(User* settings) = 0;
+    // The frame that switches between full screen and a window.
+    virtual void setWindow(Frame* frame) = 0;
+    // A music clip whose volume the dialog sets (the last one added is the preview).
+    virtual void addMusicClip(AudioClip* clip) = 0;
+    // The sound looped while the effects knob is dragged.
+    virtual void setEffectSample(AudioClip* clip) = 0;
     // Reads the settings again (knobs and the full-screen mark).
     virtual void syncFromSettings() = 0;
 };

@@ -37,8 +37,8 @@ void SkeletonCanvas::tickEnigma() {
 void SkeletonCanvas::showHint() {
     if (solutions.empty()) return;
     playSound(14);
-    const geometry::PuzzleRecord r = solutions[size_t(hintsUsed % int(solutions.size()))];
-    ++hintsUsed;
+    const geometry::PuzzleRecord r = solutions[size_t(records.hints % int(solutions.size()))];
+    ++records.hints;
     for (const Ref<StoneEntry>& e : placedStones) {
         e->sprite->setBlend(0, 128, 128, 128);
         e->sprite->fadeTo(128, 51);  // the blend was just set

@@ -108,7 +108,7 @@ void SkeletonCanvas::discardStone() {
 
 void SkeletonCanvas::useHammer(int x, int y) {
     auto smash = [&](StoneEntry* e) {
-        ++hammers[mode];
+        ++records.hammers;
         Ref<MeltSprite> melt = adopt(new MeltSprite());
         melt->moveTo(e->sprite->getX(), e->sprite->getY());
         melt->startMelt(e->sprite->getImage(), 0.0f, 0.0f, 4, nullptr);
@@ -196,7 +196,7 @@ void SkeletonCanvas::useWand(int x, int y) {
     dropEntry(stoneQueue, heldStone.get());
     heldStone.reset();
     if (mode == geometry::kRevealer || mode == geometry::kStrategery) dealStone();
-    ++wands[mode];
+    ++records.wands;
     playSound(10);
 }
 
@@ -229,7 +229,7 @@ void SkeletonCanvas::showHitMessage(int type, int x, int y) {
     m->setBlend(128, 128, 128, 128);
     m->moveTo(x - 10 + random.nextInt(20), y - 10);
     m->setFrame(type);
-    m->setSway(stars[mode] % 2 == 1 ? 5 : -5);
+    m->setSway(records.coins % 2 == 1 ? 5 : -5);
     m->setVisible(true);
     insertSprite(String(), m, -1);
     floatingMessages.push_back(Ref<SpriteBase>(m));

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The real program on the generated archive under a virtual X server: once loading ends the
-main menu stands alone, and a click on a mode button starts a game.
+main menu stands alone, and a click on a mode button opens the map, whose "Start" starts a game.
 
 Reads the archive itself (section text and two PNG pictures) to know what must be on screen:
 the menu's description panel ("Intro", first frame) must show at its place, and the playing
 screen's top frame ("InterfaceTop") must not; after a click on "StartTraditional" it is the
-other way round.  Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
+other way round (the map's "Start", found in the map's own sprite list, is clicked in between).  Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
 """
 import argparse
 import os
@@ -178,6 +178,12 @@ def main():
     start = decode_png(items[start_images[0]])
     start_x = start_nums[0] + start[0] // max(1, start_nums[2]) // 2
     start_y = start_nums[1] + start[1] // max(1, start_nums[3]) // 2
+    map_type = sprites["MapScreen"][0]
+    map_sprites = sprites_of(items[map_type.split(":", 1)[1].lstrip("+")]) if ":" in map_type else {}
+    _, map_images, map_nums = map_sprites["Start"]
+    map_start = decode_png(items[map_images[0]])
+    map_x = sprites["MapScreen"][2][0] + map_nums[0] + map_start[0] // max(1, map_nums[2]) // 2
+    map_y = sprites["MapScreen"][2][1] + map_nums[1] + map_start[1] // max(1, map_nums[3]) // 2
     if len(menu_points) < 6 or len(game_points) < 6:
         print("FAIL: too few opaque sample points in the pictures", file=sys.stderr)
         return 1
@@ -223,28 +229,37 @@ def main():
             return 1
         print("main menu alone: %d panel points shown, the game's frame hidden" % len(menu_points))
 
-        # A click on the Traditional button starts a game.
+        # A click on the Traditional button opens the map; its "Start" starts a game.
         pos = window.translate_coords(d.screen().root, 0, 0)
-        rx, ry = -pos.x + ox + start_x, -pos.y + oy + start_y
-        xtest.fake_input(d, X.MotionNotify, x=rx, y=ry)
-        d.sync()
-        time.sleep(0.2)
-        xtest.fake_input(d, X.ButtonPress, 1)
-        xtest.fake_input(d, X.ButtonRelease, 1)
-        d.sync()
+
+        def click(x, y):
+            xtest.fake_input(d, X.MotionNotify, x=-pos.x + ox + x, y=-pos.y + oy + y)
+            d.sync()
+            time.sleep(0.2)
+            xtest.fake_input(d, X.ButtonPress, 1)
+            xtest.fake_input(d, X.ButtonRelease, 1)
+            d.sync()
+
+        click(start_x, start_y)
         deadline = time.time() + 20
         while time.time() < deadline:
+            time.sleep(0.5)
+            # Still the menu (the first click came too early): the mode button again; else the
+            # map's Start, again until the map has opened and taken it.
+            if matches(smoke.screenshot(window), ox, oy, menu_points) == len(menu_points):
+                click(start_x, start_y)
+            else:
+                click(map_x, map_y)
             shot = smoke.screenshot(window)
             if matches(shot, ox, oy, game_points) == len(game_points):
                 break
-            time.sleep(0.2)
         else:
-            print("FAIL: the click on StartTraditional did not start a game", file=sys.stderr)
+            print("FAIL: StartTraditional and the map's Start did not start a game", file=sys.stderr)
             return 1
         if matches(shot, ox, oy, menu_points) > len(menu_points) // 2:
             print("FAIL: the menu's panel still shows in the game", file=sys.stderr)
             return 1
-        print("a click on StartTraditional shows the playing screen")
+        print("StartTraditional, then the map's Start, shows the playing screen")
         proc.terminate()
         proc.wait(timeout=10)
         proc = None

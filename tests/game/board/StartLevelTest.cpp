@@ -34,7 +34,11 @@ public:
     bool levelWasRotated() const { return rotatedThisLevel; }
     int getMisplacements() const { return misplacements; }
     int getScrollDebt() const { return scrollDebt; }
-    int getStars(int m) const { return stars[m]; }
+    void playSound(int index) override {
+        sounds.push_back(index);
+        SkeletonCanvas::playSound(index);
+    }
+    std::vector<int> sounds;
     void setLevelLimit(int m, int n) { levelLimit[m] = n; }
     int getTimeCounter() const { return timeCounter; }
 };
@@ -391,6 +395,7 @@ TEST_F(CanvasBoard, LayingOnABonusCollectsIt) {
         canvas->startLevel(1);
         canvas->setScore(0);
         const int stars = canvas->getStars(geometry::kStrategery);
+        canvas->sounds.clear();
         std::vector<Ref<FishkaSprite>>& slots = canvas->getBoard().slotSprites();
         ASSERT_GE(slots.size(), 2u);
         FishkaSprite* slot = slots[0].get();
@@ -401,6 +406,7 @@ TEST_F(CanvasBoard, LayingOnABonusCollectsIt) {
         EXPECT_EQ(canvas->getScore(), c.score) << c.jewel;
         EXPECT_EQ(canvas->getScrollDebt(), c.debt);
         EXPECT_EQ(canvas->getStars(geometry::kStrategery), stars + 1);
+        EXPECT_EQ(std::count(canvas->sounds.begin(), canvas->sounds.end(), 4), 1);  // the bonus sound once
         EXPECT_EQ(slot->getOverlay(), nullptr);  // collected once
         EXPECT_EQ(slots[1]->getRed(), c.slotRed);
     }

@@ -22,6 +22,8 @@ const char* const kMenuButtons[] = {"bInstructions", "bOptions", "Scores", "Quit
 const char* const kPlayingOnly[] = {"InterfaceBottom", "InterfaceTop", "InterfaceRight", "InterfaceLeft",
                                     "Discard", "DiscardDoor", "bPause", "bFeed", "bQuit", "Score", "Level",
                                     "TraditionalBG", "Paused", "Dim", "LevelComplete"};
+// A dialog fades out over about eight frames (then hides itself); ten are plenty.
+const int kFadeFrames = 10;
 const char* const kDialogs[] = {"ExitDialog", "Options", "hsdlg", "GameOver", "MapScreen", "Instructions", "trophy"};
 
 using FlowStates = GameFixture;
@@ -80,6 +82,9 @@ TEST_F(FlowStates, MenuButtonsOpenTheirScreensAndTheScreensCloseBackToTheMenu) {
         childCentre(c.dialog, c.close, x, y);
         session->click(x, y);
         EXPECT_EQ(canvas->getState(), kMainMenu);
+        // The dialog fades out by itself and is gone once the fade has run.
+        EXPECT_TRUE(visible(c.dialog));
+        session->frames(kFadeFrames);
         EXPECT_FALSE(visible(c.dialog));
         EXPECT_FALSE(visible("Dim"));
         EXPECT_FALSE(visible("MenuDim2"));
@@ -157,6 +162,7 @@ TEST_F(FlowStates, F1OpensTheInstructionsAndTheyCloseBack) {
         childCentre("Instructions", "bclose", x, y);
         session->click(x, y);
         EXPECT_EQ(canvas->getState(), from);
+        session->frames(kFadeFrames);
         EXPECT_FALSE(visible("Instructions"));
     }
 }

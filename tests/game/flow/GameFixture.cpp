@@ -92,6 +92,14 @@ int GameFixture::played(int index) const {
 void GameFixture::startMode(int mode, int level) {
     static const char* const kButtons[] = {"StartTraditional", "StartPuzzle", "StartStrategy", "StartAction"};
     clickOn(kButtons[mode]);
+    // The map opens on the mode's first level; its "Start" begins it.  (A build whose screens
+    // are not linked into the tests has a plain stand-in there, and the level begins at once.)
+    if (canvas->getState() != kPlaying) {
+        ASSERT_TRUE(visible("MapScreen"));
+        int x = 0, y = 0;
+        childCentre("MapScreen", "Start", x, y);
+        session->click(x, y);
+    }
     ASSERT_EQ(canvas->getState(), kPlaying);
     ASSERT_EQ(canvas->getMode(), mode);
     if (level > 1) canvas->beginLevel(level);

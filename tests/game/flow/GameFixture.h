@@ -37,8 +37,8 @@ protected:
     void childCentre(const char* dialog, const char* child, int& x, int& y);
     // Clicks the centre of a named top-level sprite.
     void clickOn(const char* name, int button = 1);
-    // Starts a mode from the main menu with its start button (level 1 begins: there is no map
-    // class in the game's own tests), then at `level` when that is above 1.
+    // Starts a mode from the main menu with its start button and the map's "Start" (level 1),
+    // then at `level` when that is above 1.
     void startMode(int mode, int level = 1);
     // Runs frames until a queued stone stands wholly on screen (at most `limit`); it or null.
     StoneEntry* waitForStone(int limit = 400);

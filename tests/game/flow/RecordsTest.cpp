@@ -1,0 +1,369 @@
+// What a game leaves in the settings store, read back from the store's file by a second store
+// object after the canvas was played through its input: the records of a finished level, a lost
+// one and a game ended from the exit dialog, the reached level, the carried score; and the
+// music the canvas asks for on the way.
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/AudioClip.h"
+#include "game/flow/ScreenLinks.h"
+#include "game/progress/GameRecords.h"
+#include "platform/Window.h"
+#include "sprites/DialogSprite.h"
+#include "sprites/NumberSprite.h"
+#include "tests/game/flow/GameFixture.h"
+
+namespace {
+
+// Expected values that only the run knows.
+const int kAbsent = INT_MIN;         // the path holds nothing
+const int kScore = INT_MIN + 1;      // the canvas's score at the event
+const int kTicks = INT_MIN + 2;      // the ticks played in the mode at the event
+const int kCoins = INT_MIN + 3;      // the bonus overlays collected in the mode
+// The Traditional level whose board takes the dozen stones.
+const int kRoomyLevel = 10;
+
+class Records : public GameFixture {
+protected:
+    // Lays `count` stones of the queue by the player's clicks.  The stone picked is one that
+    // fits somewhere on the board now (tried in hand first, then put back where it stood), so
+    // the board does not run out of room for the stones the queue brings.
+    void layStones(int count) {
+        for (int i = 0; i < count; ++i) {
+            StoneEntry* chosen = nullptr;
+            for (int tries = 0; tries < 6 && !chosen; ++tries) {
+                canvas->dealStone();
+                ASSERT_NE(waitForStone(), nullptr);
+                for (const Ref<StoneEntry>& e : canvas->getStoneQueue()) {
+                    FishkaSprite* s = e->sprite.get();
+                    if (e->kind != kNormal || !s->isVisible() || s->getX() < 0 || s->getX() + s->getWidth() >= 800) continue;
+                    const double px = s->getPosX(), py = s->getPosY();
+                    canvas->setHeldStone(e.get());
+                    int x = 0, y = 0;
+                    const bool fits = aimHeldStone(x, y);
+                    canvas->setHeldStone(nullptr);
+                    s->moveToExact(px, py);
+                    if (fits) {
+                        chosen = e.get();
+                        break;
+                    }
+                }
+            }
+            ASSERT_NE(chosen, nullptr) << "stone " << i;
+            pickUp(chosen);
+            ASSERT_EQ(canvas->getHeldStone(), chosen);
+            int x = 0, y = 0;
+            ASSERT_TRUE(aimHeldStone(x, y));
+            session->click(x, y);
+            ASSERT_EQ(canvas->getHeldStone(), nullptr);
+        }
+    }
+    // The value at the mode's path as the store's file holds it (kAbsent when nothing is there).
+    int stored(const std::string& path) {
+        Ref<User> reader = adopt(new User());
+        reader->open(String("Tesselar"));
+        return reader->readInt(String(path.c_str()), kAbsent);
+    }
+    static std::string at(int mode, const char* name) { return GameRecords::path(mode, name).c_str(); }
+    static std::string atLevel(int mode, int level, const char* name) {
+        return GameRecords::levelPath(mode, level, name).c_str();
+    }
+};
+
+struct Row {
+    const char* event;
+    std::function<void()> act;
+    std::vector<std::pair<std::string, int>> expected;
+};
+
+TEST_F(Records, WhatEachEventLeavesInTheStore) {
+    const int T = geometry::kTraditional, S = geometry::kStrategery;
+    const Row rows[] = {
+        {"a fresh profile",
+         [] {},
+         {{at(T, "HIGHESTLVL"), kAbsent}, {at(T, "COINS"), kAbsent}, {at(T, "MOSTPIECES"), kAbsent}}},
+        {"a level finished with 12 stones, the discard unused",
+         [&] {
+             startMode(T, kRoomyLevel);
+             layStones(12);
+             session->type("zb4m");  // the level is complete
+             ASSERT_EQ(canvas->getState(), kLevelComplete);
+         },
+         {{at(T, "MOSTPIECES"), 12},
+          {at(T, "MOSTPIECESLVL"), kRoomyLevel},
+          {at(T, "LEASTPIECES"), 12},
+          {at(T, "LEASTPIECESLVL"), kRoomyLevel},
+          {at(T, "NODISCARD"), 1},
+          {at(T, "MOSTPOINTS"), kScore},
+          {at(T, "HIGHESTSCORE"), kScore},
+          {at(T, "HIGHESTSCORELVL"), kRoomyLevel},
+          {at(T, "TIMEPLAYED"), kTicks},
+          {at(T, "HIGHESTLVL"), kRoomyLevel + 1},
+          {atLevel(T, kRoomyLevel, "SCORE1"), kScore},
+          {at(T, "ENIGMATIME"), kAbsent}}},
+        {"a level finished after using the discard",
+         [&] {
+             startMode(T);
+             layStones(1);
+             canvas->dealStone();
+             ASSERT_NE(waitForStone(), nullptr);
+             clickOn("Discard");  // the first queued stone goes
+             ASSERT_TRUE(canvas->isDiscardUsed());
+             session->type("zb4m");
+             ASSERT_EQ(canvas->getState(), kLevelComplete);
+         },
+         {{at(T, "NODISCARD"), kAbsent}, {at(T, "MOSTPIECES"), 1}, {at(T, "LEASTPIECES"), 1}, {at(T, "HIGHESTLVL"), 2}}},
+        {"a lost level",
+         [&] {
+             startMode(S);
+             layStones(2);
+             session->frames(10);
+             canvas->setState(kGameOver);  // the board ran over the line
+         },
+         {{at(S, "HIGHESTSCORE"), kScore},
+          {at(S, "TIMEPLAYED"), kTicks},
+          {at(S, "COINS"), kCoins},
+          {at(S, "NODISCARD"), kAbsent},
+          {at(S, "MOSTPIECES"), kAbsent},
+          {at(S, "MOSTPOINTS"), kAbsent},
+          {at(S, "HIGHESTLVL"), kAbsent},
+          {atLevel(S, 1, "SCORE1"), kAbsent}}},
+        {"a game ended from the exit dialog",
+         [&] {
+             startMode(T);
+             layStones(2);
+             clickOn("bQuit");
+             ASSERT_EQ(canvas->getState(), kExitDialog);
+             int x = 0, y = 0;
+             childCentre("ExitDialog", "endcurrent", x, y);
+             session->click(x, y);
+             ASSERT_EQ(canvas->getState(), kMainMenu);
+         },
+         {{at(T, "HIGHESTSCORE"), kScore},
+          {at(T, "NODISCARD"), kAbsent},
+          {at(T, "MOSTPIECES"), kAbsent},
+          {at(T, "HIGHESTLVL"), kAbsent}}},
+        {"level 5 finished when level 9 was reached",
+         [&] {
+             user->writeInt(String(at(T, "HIGHESTLVL").c_str()), 9);
+             startMode(T, 5);
+             layStones(1);
+             session->type("zb4m");
+             ASSERT_EQ(canvas->getState(), kLevelComplete);
+         },
+         {{at(T, "HIGHESTLVL"), 9}, {atLevel(T, 5, "SCORE1"), kScore}, {at(T, "MOSTPIECESLVL"), 5}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.event);
+        TearDown();
+        SetUp();
+        row.act();
+        if (HasFatalFailure()) return;
+        const int score = canvas->getScore();
+        const int ticks = canvas->getRecords().ticksPlayed;
+        const int coins = canvas->getRecords().coins;
+        for (const auto& [path, value] : row.expected) {
+            const int want = value == kScore ? score : value == kTicks ? ticks : value == kCoins ? coins : value;
+            EXPECT_EQ(stored(path), want) << path;
+            // A score or a time of 0 would not tell a written value from a lost one.
+            if (value == kScore || value == kTicks) {
+                EXPECT_GT(want, 0) << path;
+            }
+        }
+    }
+}
+
+TEST_F(Records, ALevelStartsWithTheScoreItCarries) {
+    const int T = geometry::kTraditional;
+    // A fresh profile: level 2 finds nothing stored for level 1 and keeps the running score.
+    startMode(T);
+    canvas->setScore(130);
+    canvas->beginLevel(2);
+    EXPECT_EQ(canvas->getScore(), 130);
+    // A level picked on the map starts with the stored score of the level before it...
+    user->writeInt(GameRecords::levelPath(T, 4, "SCORE1"), 700);
+    canvas->beginLevel(5);
+    EXPECT_EQ(canvas->getScore(), 700);
+    // Both shown on the playing screen's top frame.
+    for (auto [name, value] : {std::pair{"Level", 5}, std::pair{"Score", 700}}) {
+        SpriteBase* s = canvas->findSprite(name);
+        ASSERT_TRUE(s && s->instanceOf("NumberSprite")) << name;
+        EXPECT_TRUE(s->isVisible()) << name;
+        EXPECT_EQ(static_cast<NumberSprite*>(s)->getValue(), value) << name;
+    }
+    // ...but going on from a finished level keeps the running score, and level 1 starts at 0.
+    session->type("zb4m");
+    ASSERT_EQ(canvas->getState(), kLevelComplete);
+    user->writeInt(GameRecords::levelPath(T, 5, "SCORE1"), 9999);
+    canvas->setScore(820);
+    canvas->beginLevel(6);
+    EXPECT_EQ(canvas->getScore(), 820);
+    canvas->beginLevel(1);
+    EXPECT_EQ(canvas->getScore(), 0);
+}
+
+TEST_F(Records, TheCountersAreTheModesOwnFromTheStore) {
+    // Counters stored earlier are where a level starts counting; game over writes them back.
+    const int T = geometry::kTraditional;
+    user->writeInt(GameRecords::path(T, "TIMEPLAYED"), 1000);
+    user->writeInt(GameRecords::path(T, "HINTS"), 3);
+    startMode(T);
+    EXPECT_EQ(canvas->getRecords().hints, 3);
+    const int before = canvas->getRecords().ticksPlayed;
+    EXPECT_GE(before, 1000);
+    session->frames(40);
+    EXPECT_EQ(canvas->getRecords().ticksPlayed, before + 40);
+    canvas->setState(kGameOver);
+    EXPECT_EQ(stored(at(T, "TIMEPLAYED")), before + 40);
+    EXPECT_EQ(stored(at(T, "HINTS")), 3);
+}
+
+TEST_F(Records, EveryPieceOfMusicIsAModuleOnTheOnePlayer) {
+    ASSERT_NE(canvas->getMusic(), nullptr);
+    EXPECT_EQ(canvas->getMusic()->getName(), String("+musicmenu"));
+    EXPECT_EQ(canvas->getLevelMusic(), nullptr);
+    const bool engine = canvas->getMusic()->isLoaded();
+    startMode(geometry::kRevealer);
+    for (int level : {1, 2, 3, 4}) {
+        SCOPED_TRACE(level);
+        if (level > 1) canvas->beginLevel(level);
+        AudioClip* m = canvas->getLevelMusic();
+        ASSERT_EQ(m, canvas->getMusic());
+        EXPECT_EQ(m->getName(), concat(String("+music"), level % 3 + 1));
+        EXPECT_EQ(m->getKind(), int(AudioClip::kModule));
+        EXPECT_TRUE(canvas->isMusicPlaying());
+        // Loaded exactly when the menu's music could be: the level's item is a module as well.
+        EXPECT_EQ(m->isLoaded(), engine);
+        EXPECT_FALSE(m->hasLoadFailed());
+    }
+    session->type("p");
+    EXPECT_FALSE(canvas->isMusicPlaying());
+    session->type("p");
+    EXPECT_TRUE(canvas->isMusicPlaying());
+    canvas->setState(kMainMenu);
+    EXPECT_EQ(canvas->getMusic()->getName(), String("+musicmenu"));
+    EXPECT_EQ(canvas->getLevelMusic(), nullptr);
+}
+
+TEST_F(Records, EnigmaStartsLevel13WhenTheMapsWalkHasFewerThan15FramesLeft) {
+    startMode(geometry::kEnigma, 12);
+    session->type("zb4m");
+    ASSERT_EQ(canvas->getState(), kLevelComplete);
+    MapScreenLink* map = linkOf<MapScreenLink>(canvas->findSprite("MapScreen"));
+    if (!map) GTEST_SKIP() << "the screens are not linked into this test";
+    SpriteBase* mapSprite = canvas->findSprite("MapScreen");
+    bool walked = false;
+    for (int i = 0; i < 1000 && canvas->getLevel() == 12; ++i) {
+        const bool ending = mapSprite->isVisible() && map->isAdvanceEnding();
+        if (mapSprite->isVisible() && !ending) walked = true;
+        session->frames(1);
+        // The level changes on the first tick that finds the walk ending, never before.
+        EXPECT_EQ(canvas->getLevel() == 13, ending) << "frame " << i;
+    }
+    EXPECT_TRUE(walked);
+    EXPECT_EQ(canvas->getLevel(), 13);
+    EXPECT_EQ(canvas->getState(), kPlaying);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Records, TheOptionsSetTheVolumeOfEveryPieceOfMusic) {
+    clickOn("bOptions");
+    ASSERT_EQ(canvas->getState(), kOptions);
+    // The music knob dragged 40 pixels to the left of where the stored volume placed it.
+    int x = 0, y = 0;
+    childCentre("Options", "butmuknob", x, y);
+    session->mouseDown(x, y);
+    session->mouseMove(x - 40, y);
+    session->mouseUp(x - 40, y);
+    childCentre("Options", "bclose", x, y);
+    session->click(x, y);
+    const int volume = stored("VOLUMEMUSIC");
+    ASSERT_NE(volume, kAbsent);
+    EXPECT_LT(volume, 128);
+    EXPECT_EQ(canvas->getMusic()->getVolume(), volume);  // the player the dialog was given
+    session->frames(10);                                  // the dialog has faded out
+    startMode(geometry::kTraditional);
+    EXPECT_EQ(canvas->getLevelMusic()->getVolume(), volume);
+    canvas->setState(kMainMenu);
+    EXPECT_EQ(canvas->getMusic()->getVolume(), volume);
+}
+
+TEST_F(Records, TheHiddenCodesSaveAndLayAgainABoard) {
+    startMode(geometry::kTraditional, kRoomyLevel);
+    // Nothing stored yet: the load code leaves the board as it is.
+    session->type("gf6x");
+    EXPECT_TRUE(canvas->getPlacedStones().empty());
+    layStones(3);
+    if (HasFatalFailure()) return;
+    struct Laid {
+        int type, x, y;
+    };
+    std::vector<Laid> saved;
+    for (const Ref<StoneEntry>& e : canvas->getPlacedStones())
+        saved.push_back({e->type, int(e->sprite->getPosX()), int(e->sprite->getPosY())});
+    auto emptySlots = [&] {
+        int n = 0;
+        for (const Ref<FishkaSprite>& s : canvas->getBoard().slotSprites()) n += s->isVisible() ? 1 : 0;
+        return n;
+    };
+    const int emptyAtSave = emptySlots();
+    session->type("tm9z");
+    layStones(1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(canvas->getPlacedStones().size(), 4u);
+    ASSERT_LT(emptySlots(), emptyAtSave);
+    session->type("gf6x");
+    ASSERT_EQ(canvas->getPlacedStones().size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        const StoneEntry* e = canvas->getPlacedStones()[i].get();
+        EXPECT_EQ(e->type, saved[i].type) << i;
+        EXPECT_EQ(int(e->sprite->getPosX()), saved[i].x) << i;
+        EXPECT_EQ(int(e->sprite->getPosY()), saved[i].y) << i;
+        EXPECT_TRUE(e->sprite->isVisible()) << i;
+    }
+    EXPECT_EQ(emptySlots(), emptyAtSave);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Records, TheLastLevelOfAModeEndsInTheTrophyRoomThenTheMenu) {
+    const int T = geometry::kTraditional;
+    const int last = canvas->getLevelLimit(T) - 1;
+    startMode(T, last);
+    session->type("zb4m");
+    ASSERT_EQ(canvas->getState(), kLevelComplete);
+    TrophyRoomLink* room = linkOf<TrophyRoomLink>(canvas->findSprite("trophy"));
+    if (!room) GTEST_SKIP() << "the screens are not linked into this test";
+    for (int i = 0; i < 200 && !visible("trophy"); ++i) session->frames(1);
+    ASSERT_TRUE(visible("trophy"));
+    EXPECT_FALSE(visible("MapScreen"));  // no walk after the last level
+    EXPECT_EQ(canvas->getMusic()->getName(), String("+musicwin"));
+    EXPECT_EQ(stored(at(T, "HIGHESTLVL")), last + 1);
+    EXPECT_EQ(stored(at(T, "COMPLETE")), 1);  // the room records the mode as won
+    // The room's close button comes with its finale; until the player presses it the room stays.
+    DialogSprite* dialog = canvas->namedDialog("trophy");
+    ASSERT_NE(dialog, nullptr);
+    Sprite* close = dialog->findChild("bclosetrophy");
+    ASSERT_NE(close, nullptr);
+    for (int i = 0; i < 2000 && !close->isVisible(); ++i) session->frames(1);
+    ASSERT_TRUE(close->isVisible());
+    session->frames(50);
+    EXPECT_EQ(canvas->getState(), kLevelComplete);
+    EXPECT_TRUE(canvas->getPlacedStones().empty());  // the board behind the room is cleared
+    int x = 0, y = 0;
+    childCentre("trophy", "bclosetrophy", x, y);
+    session->click(x, y);
+    session->frames(1);
+    EXPECT_EQ(canvas->getState(), kMainMenu);
+    EXPECT_FALSE(visible("trophy"));
+    EXPECT_EQ(canvas->getMusic()->getName(), String("+musicmenu"));
+}
+
+}  // namespace

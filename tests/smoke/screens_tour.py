@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""A tour of the game's screens in the real program under a virtual X server, each reached by
+clicks and typed keys as a player would: the options, the instructions, the statistics, the
+map, the exit dialog, the trophy room (the last level reached with the level code, then the
+completion code) and the game-over dialog (a queue left to fill up).  A screenshot of each is
+written to the work directory; the tour fails when a screen does not change the picture.
+Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import menu_smoke
+import smoke
+
+SKIP = 77
+
+
+def centre(sprites, name, dialog=None, items=None):
+    """The screen centre of a button (of a dialog's own list when dialog is given)."""
+    ox = oy = 0
+    table = sprites
+    if dialog:
+        kind, _, nums = sprites[dialog]
+        ox, oy = nums[0], nums[1]
+        table = menu_smoke.sprites_of(items[kind.split(":", 1)[1].lstrip("+")])
+    _, images, nums = table[name]
+    w, h = menu_smoke.decode_png(items[images[0]])[:2]
+    return ox + nums[0] + w // max(1, nums[2]) // 2, oy + nums[1] + h // max(1, nums[3]) // 2
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--archive", required=True)
+    ap.add_argument("--work", required=True)
+    args = ap.parse_args()
+    if not shutil.which("Xvfb"):
+        print("Xvfb is not installed; skipping")
+        return SKIP
+    try:
+        from Xlib import X, XK, display as xdisplay
+        from Xlib.ext import xtest
+    except ImportError:
+        print("python3-xlib is not installed; skipping")
+        return SKIP
+
+    items = menu_smoke.read_archive(args.archive)
+    sprites = menu_smoke.sprites_of(items["datfile"])
+
+    def at(name, dialog=None):
+        return centre(sprites, name, dialog, items)
+
+    # The menu's description panel: shown exactly while the main menu is.
+    _, intro_images, intro_nums = sprites["Intro"]
+    intro = menu_smoke.decode_png(items[intro_images[0]])
+    intro_rows = intro_nums[3] if len(intro_nums) > 3 and intro_nums[3] > 0 else 1
+    menu_points = menu_smoke.opaque_points(intro, intro_nums[0], intro_nums[1], intro[1] // intro_rows)
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    app = os.path.join(args.work, "app")
+    os.makedirs(app)
+    program = os.path.join(app, "tesselar")
+    shutil.copy2(args.program, program)
+    shutil.copy2(args.archive, os.path.join(app, "tesselarui.bin"))
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(args.work, "config"), SDL_VIDEODRIVER="x11",
+               SDL_AUDIODRIVER="dummy")
+
+    xvfb, name = smoke.start_xvfb()
+    proc = None
+    failures = []
+    try:
+        env["DISPLAY"] = name
+        d = xdisplay.Display(name)
+        proc = subprocess.Popen([program], cwd=app, env=env)
+        window = smoke.find_window(d, proc.pid, time.time() + 30)
+        if window is None:
+            print("FAIL: no window of the program appeared", file=sys.stderr)
+            return 1
+        shot = smoke.screenshot(window)
+        ox, oy = (shot[0] - 800) // 2, (shot[1] - 600) // 2
+        pos = window.translate_coords(d.screen().root, 0, 0)
+
+        def click(point, wait=1.0):
+            xtest.fake_input(d, X.MotionNotify, x=-pos.x + ox + point[0], y=-pos.y + oy + point[1])
+            d.sync()
+            time.sleep(0.2)
+            xtest.fake_input(d, X.ButtonPress, 1)
+            xtest.fake_input(d, X.ButtonRelease, 1)
+            d.sync()
+            time.sleep(wait)
+
+        def type_text(text, wait=0.3):
+            for ch in text:
+                code = d.keysym_to_keycode(XK.string_to_keysym(ch))
+                xtest.fake_input(d, X.KeyPress, code)
+                xtest.fake_input(d, X.KeyRelease, code)
+                d.sync()
+                time.sleep(0.05)
+            time.sleep(wait)
+
+        last = [None]
+
+        def in_menu():
+            return menu_smoke.matches(smoke.screenshot(window), ox, oy, menu_points) == len(menu_points)
+
+        def keep(title):
+            shot = smoke.screenshot(window)
+            path = os.path.join(args.work, title + ".png")
+            smoke.write_png(path, 800, 600, lambda x, y: smoke.pixel(shot, ox + x, oy + y) + (255,))
+            if last[0] is not None and shot[2] == last[0][2]:
+                failures.append(title)
+            last[0] = shot
+            print("%s: %s" % (title, path))
+
+        for _ in range(60):
+            if in_menu():
+                break
+            time.sleep(0.5)
+        keep("menu")
+        click(at("bOptions"))
+        keep("options")
+        click(at("bclose", "Options"))
+        click(at("bInstructions"))
+        keep("instructions")
+        click(at("bclose", "Instructions"))
+        click(at("Scores"))
+        keep("statistics")
+        click(at("close", "hsdlg"))
+        click(at("StartTraditional"), wait=2.0)
+        keep("map")
+        click(at("Start", "MapScreen"), wait=2.0)
+        click(at("bQuit"))
+        keep("exit-dialog")
+        click(at("bno", "ExitDialog"))
+        # The level code up to the last level, then the completion code: the trophy room.
+        type_text("vr2j" * 29)
+        type_text("zb4m", wait=12.0)
+        keep("trophy-room")
+        # Its close button comes with the finale.
+        for _ in range(30):
+            click(at("bclosetrophy", "trophy"))
+            if in_menu():
+                break
+        else:
+            failures.append("trophy-room (never closed)")
+        # A game whose queue is left to fill up ends in the game-over dialog.
+        click(at("StartTraditional"), wait=2.0)
+        click(at("Start", "MapScreen"), wait=1.0)
+        for _ in range(12):
+            click(at("bFeed"), wait=0.3)
+        time.sleep(40)
+        keep("game-over")
+        proc.terminate()
+        proc.wait(timeout=10)
+        proc = None
+    finally:
+        if proc:
+            proc.kill()
+            proc.wait()
+        xvfb.terminate()
+        xvfb.wait()
+    if failures:
+        print("FAIL: the picture did not change for: " + ", ".join(failures), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
