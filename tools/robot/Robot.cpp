@@ -102,6 +102,9 @@ void Robot::learnLand(int land) {
 
 Robot::Scene Robot::look() {
     Scene scene;
+    // The stone shown in the discard bin is gone from play.
+    Rectangle bin(0, 0, 0, 0);
+    if (SpriteBase* d = canvas.findSprite("Discard"); d && d->isVisible() && d->instanceOf("Sprite")) bin = static_cast<Sprite*>(d)->getBounds();
     const int n = canvas.getDrawingList() ? canvas.getDrawingList()->size() : 0;
     for (int i = 0; i < n; ++i) {
         SpriteBase* base = canvas.spriteAtLayer(i);
@@ -129,6 +132,7 @@ Robot::Scene Robot::look() {
             else if (lower.find("wand") != std::string::npos) p.kind = 4;
             else continue;
         }
+        if (bin.width > 0 && bin.contains(x + w / 2, y + h / 2)) continue;
         const bool onBar = y + h > kBarTop && x >= 0 && x + w <= kScreenW;
         (onBar ? scene.bar : scene.other).push_back(p);
     }
@@ -254,13 +258,22 @@ bool Robot::layPiece(const Piece& piece, int type, int x, int y, bool fromTray) 
     }
     click(px, py);
     FishkaSprite* held = heldSprite();
-    if (!held) return false;
+    if (!held) {
+        if (debug) std::fprintf(stderr, "  pick failed at %d,%d (piece %d,%d %dx%d)\n", px, py, piece.x, piece.y, piece.w, piece.h);
+        return false;
+    }
     const int turns = turnsBetween(t, piece.type, type);
     for (int i = 0; i < turns; ++i) click(mouseX, mouseY, true);
     held = heldSprite();
-    if (!held) return false;
+    if (!held) {
+        if (debug) std::fprintf(stderr, "  lost after %d turns\n", turns);
+        return false;
+    }
     const int tx = x + held->getWidth() / 2, ty = y + held->getHeight() / 2;
-    if (ty >= kBoardBottom) return false;
+    if (ty >= kBoardBottom) {
+        if (debug) std::fprintf(stderr, "  too low %d\n", ty);
+        return false;
+    }
     move(tx, ty);
     held = heldSprite();
     for (int i = 0; i < 3 && held && (int(held->getPosX()) != x || int(held->getPosY()) != y); ++i) {
@@ -268,7 +281,7 @@ bool Robot::layPiece(const Piece& piece, int type, int x, int y, bool fromTray) 
         held = heldSprite();
     }
     if (!held || int(held->getPosX()) != x || int(held->getPosY()) != y) {
-        if (debug)
+        if (true)
             std::fprintf(stderr, "  not in place: from %d %s want %d,%d type %d %s turns %d, held %s at %d,%d\n", piece.type, t.identity(piece.type).c_str(), x, y, type, t.identity(type).c_str(), turns,
                          held ? held->getImage()->nameRef().c_str() : "-", held ? held->getX() : 0, held ? held->getY() : 0);
         return false;
@@ -284,7 +297,9 @@ bool Robot::layPiece(const Piece& piece, int type, int x, int y, bool fromTray) 
         std::fprintf(stderr, "\n");
     }
     click(mouseX, mouseY);
-    return look().empty.size() < before;
+    const size_t after = look().empty.size();
+    if (debug && after >= before) std::fprintf(stderr, "  drop failed at %d,%d type %s held %s\n", x, y, t.identity(type).c_str(), held->getImage()->nameRef().c_str());
+    return after < before;
 }
 
 
@@ -333,9 +348,16 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     }
     const geometry::LandTables& t = tables(land);
     // The stones this level deals, in every rotation.
+    // How often each stone comes (a stone and its turns together), as a player learns it.
     std::set<int> known;
-    for (const geometry::BagEntry& e : geometry::bagRecipe(land, level))
-        for (int r : rotations(t, e.type)) known.insert(r);
+    std::map<int, int> often;
+    for (const geometry::BagEntry& e : geometry::bagRecipe(land, level)) {
+        const std::vector<int> turns = rotations(t, e.type);
+        for (int r : turns) {
+            known.insert(r);
+            often[r] += e.count;
+        }
+    }
     const std::vector<int> types(known.begin(), known.end());
     const geometry::Placement rule = boardOf(scene.empty);
     const std::vector<Move> moves = enumerateMoves(t, types, rule, kSnap);
@@ -346,15 +368,22 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     std::vector<bool> required(size_t(n), true);
     if (strategery)
         for (int i = 0; i < n; ++i) required[size_t(i)] = scene.empty[size_t(i)].x < 560;
+    // How easily each cell is covered: its placements weighted by how often their stone comes.
     std::vector<int> coverCount(size_t(n), 0);
     for (const Move& m : moves)
-        for (int c : m.cells) ++coverCount[size_t(c)];
+        for (int c : m.cells) coverCount[size_t(c)] += often[m.type];
     // Candidates: a stone of the bar in one of its turns at one of its places.
     struct Candidate {
         int piece = 0;
         int move = 0;
         long key = 0;
     };
+    if (debug) {
+        std::vector<int> none;
+        int rem = 0;
+        const CoverSearch::Result res = coverable(n, required, moves, none, 20000, rem);
+        std::fprintf(stderr, " board %d cells: %s\n", n, res == CoverSearch::Result::kYes ? "coverable" : res == CoverSearch::Result::kNo ? "NOT COVERABLE" : "unknown");
+    }
     std::vector<Candidate> cands;
     for (size_t i = 0; i < scene.bar.size(); ++i) {
         const Piece& p = scene.bar[i];
@@ -369,7 +398,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
                 top = std::min(top, scene.empty[size_t(c)].y);
             }
             const long cells = long(moves[m].cells.size());
-            const long key = strategery ? long(left) * 64 - cells : (long(hardest) * 64 - cells) * 4096 + top * 8 + left / 100;
+            const long key = strategery ? long(left) * 64 - cells : (long(hardest) * 16 - cells) * 4096 + top * 8 + left / 100;
             cands.push_back({int(i), int(m), key});
         }
     }
@@ -384,7 +413,9 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         if (checked[size_t(c.piece)] >= 6) continue;
         ++checked[size_t(c.piece)];
         int remaining = 0;
-        if (acceptable(coverable(n, required, moves, moves[size_t(c.move)].cells, kCheckBudget, remaining), remaining)) {
+        const CoverSearch::Result res = coverable(n, required, moves, moves[size_t(c.move)].cells, kCheckBudget, remaining);
+        if (acceptable(res, remaining)) {
+            if (debug) std::fprintf(stderr, "  lay %s (%d cells left, %s)\n", t.identity(moves[size_t(c.move)].type).c_str(), remaining, res == CoverSearch::Result::kYes ? "sure" : "unknown");
             best = int(k);
             useful[size_t(c.piece)] = true;
         }
@@ -394,6 +425,14 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         const Move& m = moves[size_t(c.move)];
         if (layPiece(scene.bar[size_t(c.piece)], m.type, m.x, m.y, false)) ++report.stones;
         return true;
+    }
+    if (debug) {
+        std::fprintf(stderr, "  no safe stone: %d cells, %zu moves, %zu candidates; bar:", n, moves.size(), cands.size());
+        for (const Piece& p : scene.bar) std::fprintf(stderr, " %s", p.kind ? (p.kind == 3 ? "H" : "W") : t.identity(p.type).c_str());
+        std::fprintf(stderr, "\n");
+        if (n < 16) {
+            for (const Cell& c : scene.empty) std::fprintf(stderr, "   cell fish %d at %d,%d\n", c.fish, c.x, c.y);
+        }
     }
     for (size_t i = 0; i < scene.bar.size(); ++i) useful[i] = false;
     int normals = 0, rightEdge = 0;
@@ -488,11 +527,17 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     }
     // In danger: the best place even if it may leave a hole.
     const bool danger = strategery ? minX < 300 : (rightEdge > 740 && normals >= 6);
-    if (danger && !cands.empty()) {
-        const Candidate& c = cands.front();
-        const Move& m = moves[size_t(c.move)];
-        if (layPiece(scene.bar[size_t(c.piece)], m.type, m.x, m.y, false)) ++report.stones;
-        return true;
+    if (danger) {
+        // Any place that is not sure to leave a hole.
+        for (const Candidate& c : cands) {
+            const Move& m = moves[size_t(c.move)];
+            int remaining = 0;
+            if (coverable(n, required, moves, m.cells, kCheckBudget, remaining) == CoverSearch::Result::kNo && remaining > 0)
+                continue;
+            if (debug) std::fprintf(stderr, "  danger: lay unchecked\n");
+            if (layPiece(scene.bar[size_t(c.piece)], m.type, m.x, m.y, false)) ++report.stones;
+            return true;
+        }
     }
     return false;
 }
@@ -640,7 +685,7 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
     return Outcome::kGaveUp;
 }
 
-std::vector<LevelReport> Robot::playMode(int m, const Options& options) {
+std::vector<LevelReport> Robot::playMode(int m, const Options& options, int diagnoseFrom) {
     std::vector<LevelReport> out;
     mode = m;
     int x = 0, y = 0;
@@ -648,6 +693,7 @@ std::vector<LevelReport> Robot::playMode(int m, const Options& options) {
     move(x, y);
     click(x, y);
     frames(1);
+    if (diagnoseFrom > 1) canvas.beginLevel(diagnoseFrom);  // a developer's shortcut, never in a report
     for (;;) {
         // The map (when the game shows one) starts the level it offers.
         for (int i = 0; i < 3000 && shown("MapScreen"); ++i) {

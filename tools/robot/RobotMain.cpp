@@ -17,12 +17,14 @@ int main(int argc, char** argv) {
     std::string modes = "0123", archive = TESSELAR_ARCHIVE_FILE;
     robot::Options options;
     long long seed = 1;
+    int diagnoseFrom = 0;  // a developer's aid: the canvas jumps to this level (not a player's way)
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--modes")) modes = argv[i + 1];
         else if (!std::strcmp(argv[i], "--levels")) options.levels = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--seed")) seed = std::atoll(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--attempts")) options.maxAttempts = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--archive")) archive = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--diagnose-from")) diagnoseFrom = std::atoi(argv[i + 1]);
         else {
             std::fprintf(stderr, "usage: %s [--modes 0123] [--levels N] [--seed S] [--attempts K] [--archive FILE]\n", argv[0]);
             return 2;
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
     bool allWon = true;
     for (char c : modes) {
         if (c < '0' || c > '3') continue;
-        std::vector<robot::LevelReport> r = player.playMode(c - '0', options);
+        std::vector<robot::LevelReport> r = player.playMode(c - '0', options, diagnoseFrom);
         for (const robot::LevelReport& l : r) allWon = allWon && l.won;
         all.insert(all.end(), r.begin(), r.end());
         std::fputs(robot::formatReport(r).c_str(), stdout);
