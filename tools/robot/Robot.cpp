@@ -385,6 +385,26 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         std::fprintf(stderr, " board %d cells: %s\n", n, res == CoverSearch::Result::kYes ? "coverable" : res == CoverSearch::Result::kNo ? "NOT COVERABLE" : "unknown");
     }
     std::vector<Candidate> cands;
+    // The weakest cell left by a placement: the fewest (weighted) placements that still cover a
+    // required cell once it is laid.  A good placement leaves no cell that only a rare stone fits.
+    std::vector<int> cellMark(size_t(n), 0);
+    int markRound = 0;
+    std::vector<long> strength(size_t(n), 0);
+    auto weakestAfter = [&](const Move& laid) -> long {
+        ++markRound;
+        for (int c : laid.cells) cellMark[size_t(c)] = markRound;
+        std::fill(strength.begin(), strength.end(), 0);
+        for (const Move& o : moves) {
+            bool clash = false;
+            for (int c : o.cells) clash = clash || cellMark[size_t(c)] == markRound;
+            if (clash) continue;
+            for (int c : o.cells) strength[size_t(c)] += often[o.type];
+        }
+        long weakest = 1L << 40;
+        for (int c = 0; c < n; ++c)
+            if (required[size_t(c)] && cellMark[size_t(c)] != markRound) weakest = std::min(weakest, strength[size_t(c)]);
+        return weakest == (1L << 40) ? 1L << 20 : weakest;
+    };
     for (size_t i = 0; i < scene.bar.size(); ++i) {
         const Piece& p = scene.bar[i];
         if (p.kind != 0 || p.type < 0) continue;
@@ -398,7 +418,9 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
                 top = std::min(top, scene.empty[size_t(c)].y);
             }
             const long cells = long(moves[m].cells.size());
-            const long key = strategery ? long(left) * 64 - cells : (long(hardest) * 16 - cells) * 4096 + top * 8 + left / 100;
+            (void)hardest;
+            (void)top;
+            const long key = strategery ? long(left) * 64 - cells : -weakestAfter(moves[m]) * 64 - cells;
             cands.push_back({int(i), int(m), key});
         }
     }
@@ -485,7 +507,10 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             return true;
         }
     }
-    const bool crowded = normals >= 4 || rightEdge > 600;
+    // Late in a level, when no stone on the bar fits, every stone that is seen counts: the bar
+    // is kept short so that more of them pass before it fills.
+    const bool endgame = n <= 30;
+    const bool crowded = normals >= 4 || rightEdge > 600 || endgame;
     // A hammer on the oldest stone of no use.
     if (hammer && useless && crowded && mode != geometry::kStrategery) {
         int px = 0, py = 0, vx = 0, vy = 0;
@@ -514,7 +539,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         }
     }
     // Nothing else to do: more stones, while the bar has room.
-    if (!strategery && normals < 3 && tickCount - lastFeed > 30 && rightEdge < 500) {
+    if (!strategery && !endgame && normals < 3 && tickCount - lastFeed > 30 && rightEdge < 500) {
         int fx = 0, fy = 0;
         if (centreOf("bFeed", fx, fy)) {
             lastFeed = tickCount;
