@@ -27,6 +27,9 @@ const int kWandReach2 = 2500;     // a wand fills the cells within 50 px of the 
 const int kBarTop = 500;          // stones whose bottom edge lies below this stand on the bar
 const int kBoardBottom = 543;     // clicks below this are not drops on the board
 const int kScreenW = 800;
+// Ticks between two actions of the robot: at 25 ticks a second, about as quick as a practised
+// player picks, turns and lays a stone.
+const int kPace = 20;
 const char* const kStartButtons[] = {"StartTraditional", "StartPuzzle", "StartStrategy", "StartAction"};
 const int kLastLevel[] = {30, 36, 30, 30};
 
@@ -367,11 +370,39 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     for (const Cell& c : scene.empty) minX = std::min(minX, c.x);
     std::vector<bool> required(size_t(n), true);
     if (strategery)
-        for (int i = 0; i < n; ++i) required[size_t(i)] = scene.empty[size_t(i)].x < 560;
+        for (int i = 0; i < n; ++i) required[size_t(i)] = scene.empty[size_t(i)].x < 680;
     // How easily each cell is covered: its placements weighted by how often their stone comes.
     std::vector<int> coverCount(size_t(n), 0);
     for (const Move& m : moves)
         for (int c : m.cells) coverCount[size_t(c)] += often[m.type];
+    // A cell no stone fits any more waits for a wand; the rest of the board is still played.
+    // When even so the board has no cover, the check below only keeps from making new such
+    // cells.
+    for (int c = 0; c < n; ++c)
+        if (coverCount[size_t(c)] == 0) required[size_t(c)] = false;
+    int baseRemaining = 0;
+    const bool coverLost =
+        coverable(n, required, moves, {}, kCheckBudget, baseRemaining) == CoverSearch::Result::kNo;
+    auto acceptableMove = [&](const std::vector<int>& taken, bool strict) {
+        int remaining = 0;
+        if (!coverLost) {
+            const CoverSearch::Result r = coverable(n, required, moves, taken, kCheckBudget, remaining);
+            return strict ? acceptable(r, remaining) : !(r == CoverSearch::Result::kNo && remaining > 0);
+        }
+        // No new cell that no stone fits.
+        std::vector<bool> gone(size_t(n), false);
+        for (int c : taken) gone[size_t(c)] = true;
+        std::vector<int> count(size_t(n), 0);
+        for (const Move& m : moves) {
+            bool clash = false;
+            for (int c : m.cells) clash = clash || gone[size_t(c)];
+            if (!clash)
+                for (int c : m.cells) ++count[size_t(c)];
+        }
+        for (int c = 0; c < n; ++c)
+            if (required[size_t(c)] && !gone[size_t(c)] && count[size_t(c)] == 0) return false;
+        return true;
+    };
     // Candidates: a stone of the bar in one of its turns at one of its places.
     struct Candidate {
         int piece = 0;
@@ -432,22 +463,32 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     int best = -1;
     for (size_t k = 0; k < cands.size() && best < 0; ++k) {
         const Candidate& c = cands[k];
-        if (checked[size_t(c.piece)] >= 6) continue;
+        if (checked[size_t(c.piece)] >= (strategery ? 40 : 6)) continue;
         ++checked[size_t(c.piece)];
-        int remaining = 0;
-        const CoverSearch::Result res = coverable(n, required, moves, moves[size_t(c.move)].cells, kCheckBudget, remaining);
-        if (acceptable(res, remaining)) {
-            if (debug) std::fprintf(stderr, "  lay %s (%d cells left, %s)\n", t.identity(moves[size_t(c.move)].type).c_str(), remaining, res == CoverSearch::Result::kYes ? "sure" : "unknown");
+        if (acceptableMove(moves[size_t(c.move)].cells, true)) {
+            if (debug) std::fprintf(stderr, "  lay %s%s at x %d (leftmost cell %d)\n", t.identity(moves[size_t(c.move)].type).c_str(), coverLost ? " (cover lost)" : "", moves[size_t(c.move)].x, minX);
             best = int(k);
             useful[size_t(c.piece)] = true;
         }
     }
-    if (best >= 0) {
+    // Strategery: the board moves only as stones are laid or discarded, and its oldest cells
+    // come nearer the loss line with every one.  A stone that does not help them waits while the
+    // discard can bring another (a discard moves the board less than a stone laid).
+    bool holdBack = false;
+    std::vector<int> placesOf(scene.bar.size(), 0);
+    for (const Candidate& c : cands) ++placesOf[size_t(c.piece)];
+    if (strategery && best >= 0) {
+        int left = 1 << 30;
+        for (int c : moves[size_t(cands[size_t(best)].move)].cells) left = std::min(left, scene.empty[size_t(c)].x);
+        holdBack = left > minX + 60 && minX < 520;
+    }
+    auto layBest = [&] {
         const Candidate& c = cands[size_t(best)];
         const Move& m = moves[size_t(c.move)];
         if (layPiece(scene.bar[size_t(c.piece)], m.type, m.x, m.y, false)) ++report.stones;
         return true;
-    }
+    };
+    if (best >= 0 && !holdBack) return layBest();
     if (debug) {
         std::fprintf(stderr, "  no safe stone: %d cells, %zu moves, %zu candidates; bar:", n, moves.size(), cands.size());
         for (const Piece& p : scene.bar) std::fprintf(stderr, " %s", p.kind ? (p.kind == 3 ? "H" : "W") : t.identity(p.type).c_str());
@@ -467,7 +508,10 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         if (p.kind == 3 && !hammer) hammer = &p;
         if (p.kind == 0) {
             ++normals;
-            if (!useless) useless = &p;
+            // The stone with the fewest places, the oldest of those; never the one to lay.
+            const size_t i = size_t(&p - scene.bar.data());
+            if (best >= 0 && int(i) == cands[size_t(best)].piece) continue;
+            if (!useless || placesOf[i] < placesOf[size_t(useless - scene.bar.data())]) useless = &p;
         }
     }
     // A wand where the cells it fills leave a coverable board.
@@ -484,9 +528,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
                 const double dx = o.x + o.w / 2.0 - cx, dy = o.y + o.h / 2.0 - cy;
                 if (dx * dx + dy * dy <= kWandReach2) filled.push_back(i);
             }
-            int remaining = 0;
-            if (!acceptable(coverable(n, required, moves, filled, kCheckBudget, remaining), remaining) && remaining > 0)
-                continue;
+            if (!acceptableMove(filled, true) && int(filled.size()) < n) continue;
             const long key = strategery ? -long(cell.x) * 64 + long(filled.size()) : long(filled.size());
             if (bestFill == 0 || key > bestKey) {
                 bestFill = int(filled.size());
@@ -538,6 +580,8 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             return true;
         }
     }
+    if (holdBack && away && !discardReady()) return false;  // the board waits: so can the robot
+    if (best >= 0) return layBest();
     // Nothing else to do: more stones, while the bar has room.
     if (!strategery && !endgame && normals < 3 && tickCount - lastFeed > 30 && rightEdge < 500) {
         int fx = 0, fy = 0;
@@ -556,9 +600,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         // Any place that is not sure to leave a hole.
         for (const Candidate& c : cands) {
             const Move& m = moves[size_t(c.move)];
-            int remaining = 0;
-            if (coverable(n, required, moves, m.cells, kCheckBudget, remaining) == CoverSearch::Result::kNo && remaining > 0)
-                continue;
+            if (!acceptableMove(m.cells, false)) continue;
             if (debug) std::fprintf(stderr, "  danger: lay unchecked\n");
             if (layPiece(scene.bar[size_t(c.piece)], m.type, m.x, m.y, false)) ++report.stones;
             return true;
@@ -698,6 +740,7 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
             for (const Cell& c : scene.empty) minX = std::min(minX, c.x);
             sig += "x" + std::to_string(minX / 40);
         }
+        if (tickCount - lastAction < kPace) continue;
         if (sig == lastSignature && tickCount - lastDecision < 25) continue;
         lastSignature = sig;
         lastDecision = tickCount;
@@ -705,7 +748,10 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
             std::fprintf(stderr, "tick %lld level %d land %d empty %zu bar %zu other %zu sig %s\n", (long long)tickCount,
                          level, land, scene.empty.size(), scene.bar.size(), scene.other.size(), sig.c_str());
         const bool acted = mode == geometry::kEnigma ? actEnigma(scene, report) : actTimed(scene, report);
-        if (acted) lastSignature.clear();
+        if (acted) {
+            lastSignature.clear();
+            lastAction = tickCount;
+        }
     }
     return Outcome::kGaveUp;
 }

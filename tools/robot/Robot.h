@@ -127,6 +127,7 @@ private:
     int64_t tickCount = 0;
     int64_t lastFeed = -1000;
     int64_t lastDecision = -1000;
+    int64_t lastAction = -1000;
     std::string lastSignature;
     // Enigma: the plan of the current puzzle (tray type, laid type, position), laid in order.
     struct PlanStep {
