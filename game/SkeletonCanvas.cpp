@@ -52,6 +52,9 @@ const int kPreviewFade = 20;
 const int kPreviewPictures = 30;
 const int kPreviewClipW = 457, kPreviewClipH = 357;
 
+// Function keys arrive as 1000 + their key code.
+const int kKeyF1 = 1000 + 112;
+
 }  // namespace
 
 SkeletonCanvas::SkeletonCanvas() = default;
@@ -854,6 +857,11 @@ bool SkeletonCanvas::keyDown(Event* e, int key) {
     codes.type(key);
     if (state == kPaused) {
         togglePause();
+        return true;
+    }
+    // F1: the instructions, from the menu or a game (their close button comes back).
+    if (key == kKeyF1 && (state == kPlaying || state == kMainMenu)) {
+        setState(kInstructions);
         return true;
     }
     if (state != kPlaying) return GameCanvas2::keyDown(e, key);

@@ -115,7 +115,7 @@ TEST_F(FlowStates, PauseAndResumeByKeysAndButtons) {
     struct {
         int key;
         bool typed;
-    } keys[] = {{platform::KEY_PAUSE, false}, {'p', true}, {'P', true}};
+    } keys[] = {{platform::KEY_PAUSE, false}, {platform::KEY_ESCAPE, false}, {'p', true}, {'P', true}};
     for (auto k : keys) {
         SCOPED_TRACE(k.key);
         if (k.typed) session->type(std::string(1, static_cast<char>(k.key)));
@@ -144,6 +144,21 @@ TEST_F(FlowStates, PauseAndResumeByKeysAndButtons) {
     clickOn("bQuit");
     EXPECT_EQ(canvas->getState(), kExitDialog);
     EXPECT_EQ(canvas->getPreviousState(), kPaused);
+}
+
+TEST_F(FlowStates, F1OpensTheInstructionsAndTheyCloseBack) {
+    for (int from : {kMainMenu, kPlaying}) {
+        SCOPED_TRACE(from);
+        canvas->setState(from);
+        session->pressKey(platform::KEY_F1);
+        EXPECT_EQ(canvas->getState(), kInstructions);
+        EXPECT_TRUE(visible("Instructions"));
+        int x = 0, y = 0;
+        childCentre("Instructions", "bclose", x, y);
+        session->click(x, y);
+        EXPECT_EQ(canvas->getState(), from);
+        EXPECT_FALSE(visible("Instructions"));
+    }
 }
 
 TEST_F(FlowStates, ScoresOpenOnlyFromTheMainMenu) {

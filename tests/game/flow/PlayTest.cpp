@@ -3,7 +3,9 @@
 // rules of each mode that a player meets, each driven through the canvas as in the game.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "game/geometry/LevelTables.h"
 #include "game/modes/QueueRules.h"
 #include "platform/Window.h"
 #include "sprites/AnimateSprite.h"
@@ -322,8 +324,21 @@ TEST_F(Play, EnigmaTakeBackReturnHintAndTheNextPuzzle) {
     EXPECT_EQ(played(14), 1);
     EXPECT_EQ(canvas->getHints(), 1);
     EXPECT_EQ(canvas->getHintFade(), 51);
+    // The ghost of the first record's stone, just above the white veil, where the record says.
+    auto ghostMatches = [&](const geometry::PuzzleRecord& r) {
+        SpriteBase* g = canvas->spriteAtLayer(canvas->layerOf(canvas->findSprite("HintFade")) + 1);
+        if (!g || !g->instanceOf("FishkaSprite")) return false;
+        FishkaSprite* f = static_cast<FishkaSprite*>(g);
+        return f->getPosX() == r.x && f->getPosY() == r.y;
+    };
+    EXPECT_TRUE(ghostMatches(canvas->getSolutions()[0]));
     session->frames(1);
     EXPECT_EQ(canvas->getHintFade(), 50);
+    if (canvas->getSolutions().size() > 1) {
+        clickOn("bHint");
+        EXPECT_TRUE(ghostMatches(canvas->getSolutions()[1]));
+        EXPECT_EQ(canvas->getHints(), 2);
+    }
     // A finished puzzle (by the code) dissolves its cover and starts the next without the map.
     session->type("zb4m");
     EXPECT_EQ(canvas->getState(), kLevelComplete);
@@ -341,6 +356,8 @@ TEST_F(Play, ACompletedTraditionalLevelSparklesThenGoesOn) {
     int x = 0, y = 0;
     ASSERT_TRUE(aimHeldStone(x, y));
     session->click(x, y);
+    session->frames(20);  // the flash of laying dies down
+    ASSERT_EQ(canvas->getPlacedStones().front()->sprite->getRed(), 128);
     session->type("zb4m");
     ASSERT_EQ(canvas->getState(), kLevelComplete);
     EXPECT_EQ(played(6), 1);
@@ -355,6 +372,87 @@ TEST_F(Play, ACompletedTraditionalLevelSparklesThenGoesOn) {
     EXPECT_TRUE(banner);
     EXPECT_EQ(canvas->getState(), kPlaying);
     EXPECT_EQ(canvas->getLevel(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Play, AFilledStrategeryGroupClearsWithItsHitMessages) {
+    startMode(geometry::kStrategery);
+    session->frames(40);
+    // The smallest group wholly on the board.
+    Board& board = canvas->getBoard();
+    std::map<int, int> slotsOf;
+    for (const Ref<FishkaSprite>& s : board.slotSprites())
+        if (s->group >= 0 && s->group < 8) ++slotsOf[s->group];
+    for (const PendingSlot& p : board.pendingSlots()) slotsOf[p.group] += 1000;  // not all on screen
+    int group = -1;
+    for (auto [g, n] : slotsOf)
+        if (n < 1000 && (group < 0 || n < slotsOf[group])) group = g;
+    ASSERT_GE(group, 0);
+    // Wands fill it slot by slot.
+    for (int round = 0; round < 50; ++round) {
+        FishkaSprite* target = nullptr;
+        for (const Ref<FishkaSprite>& s : board.slotSprites())
+            if (s->group == group && s->isVisible()) target = s.get();
+        if (!target) break;
+        StoneEntry* e = waitForStone();
+        ASSERT_NE(e, nullptr);
+        e->kind = kWand;
+        pickUp(e);
+        int x = target->getX() + target->getWidth() / 2, y = target->getY() + target->getHeight() / 2;
+        for (int dx = 0; dx < target->getWidth() && !target->hitTest(x, y); ++dx) x = target->getX() + dx;
+        session->click(x, y);
+        ASSERT_EQ(canvas->getHeldStone(), nullptr);
+    }
+    int laidInGroup = 0;
+    for (const Ref<StoneEntry>& e : canvas->getPlacedStones())
+        if (e->sprite->group == group) ++laidInGroup;
+    ASSERT_GT(laidInGroup, 0);
+    clearSounds();
+    const int score = canvas->getScore();
+    session->frames(1);
+    EXPECT_EQ(played(15), 1);
+    for (const Ref<FishkaSprite>& s : board.slotSprites()) EXPECT_NE(s->group, group);
+    session->frames(40);
+    // Every stone of the group counted down and scored its "+10".
+    EXPECT_GE(canvas->getScore() - score, 10 * laidInGroup);
+    EXPECT_EQ((canvas->getScore() - score) % 10, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Play, InLandThreeAWandLeavesASlotNoRotationFitsButIsUsedUp) {
+    int level = 0;
+    for (int l = 1; l < 31 && !level; ++l)
+        if (geometry::landOfLevel(geometry::kTraditional, l) == 3) level = l;
+    ASSERT_GT(level, 0);
+    startMode(geometry::kTraditional, level);
+    ASSERT_EQ(canvas->getLand(), 3);
+    StoneEntry* e = waitForStone();
+    ASSERT_NE(e, nullptr);
+    session->type("pq8t");
+    pickUp(e);
+    ASSERT_EQ(canvas->getHeldStone()->kind, kWand);
+    // A slot that shows empty but that the board holds as taken: no stone of the rotation
+    // cycle fits there.  (In lands 1 and 2 the wand would lay its one-cell stone untested.)
+    Board& board = canvas->getBoard();
+    FishkaSprite* open = someEmptySlot();
+    ASSERT_NE(open, nullptr);
+    BoardSlot* slot = board.slotOf(open);
+    ASSERT_NE(slot, nullptr);
+    slot->occupant = 0;
+    int x = open->getX() + open->getWidth() / 2, y = open->getY() + open->getHeight() / 2;
+    for (int dx = 0; dx < open->getWidth() && !open->hitTest(x, y); ++dx) x = open->getX() + dx;
+    session->click(x, y);
+    EXPECT_TRUE(open->isVisible());
+    for (const Ref<StoneEntry>& laid : canvas->getPlacedStones()) EXPECT_FALSE(laid->sprite->hitTest(x, y));
+    EXPECT_EQ(canvas->getHeldStone(), nullptr);
+    EXPECT_EQ(canvas->getWands(geometry::kTraditional), 1);
+    EXPECT_EQ(played(10), 1);
 }
 
 }  // namespace

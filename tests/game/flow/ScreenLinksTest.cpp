@@ -95,6 +95,33 @@ TEST_F(ScreenLinks, TheLastLevelOpensTheTrophyRoomThenTheMenu) {
     EXPECT_EQ(canvas->getState(), kMainMenu);
 }
 
+TEST_F(ScreenLinks, EverySixthPuzzleGoesThroughTheMap) {
+    RecordingMap* map = replace<RecordingMap>("MapScreen");
+    const struct {
+        int level;
+        bool map;
+    } cases[] = {{5, false}, {6, true}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.level);
+        map->setVisible(false);
+        map->advancedFrom = -1;
+        canvas->setMode(geometry::kEnigma);
+        canvas->beginLevel(c.level);
+        session->type("zb4m");
+        ASSERT_EQ(canvas->getState(), kLevelComplete);
+        for (int i = 0; i < 300 && canvas->getState() == kLevelComplete && map->advancedFrom < 0; ++i) session->frames(1);
+        if (c.map) {
+            EXPECT_EQ(map->advancedFrom, c.level);
+            EXPECT_TRUE(map->isVisible());
+            EXPECT_EQ(canvas->getState(), kLevelComplete);
+        } else {
+            EXPECT_EQ(map->advancedFrom, -1);
+            EXPECT_EQ(canvas->getState(), kPlaying);
+            EXPECT_EQ(canvas->getLevel(), c.level + 1);
+        }
+    }
+}
+
 // The dialog buttons' table: from a state inside a game, the button, and where it leads.
 TEST_F(ScreenLinks, DialogButtonsDuringAGame) {
     const struct {
