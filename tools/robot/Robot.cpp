@@ -461,6 +461,30 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     std::vector<int> checked(scene.bar.size(), 0);
     std::vector<bool> useful(scene.bar.size(), false);
     int best = -1;
+    // Late in a level, first a place after which the rest can be covered by the stones that
+    // come often: the last holes should not wait for a rare stone.
+    if (!strategery && !coverLost && n <= 64) {
+        std::vector<int> counts;
+        for (int type : types) counts.push_back(often[type]);
+        std::sort(counts.begin(), counts.end());
+        const int cut = counts.empty() ? 0 : counts[counts.size() / 2];
+        std::vector<Move> common;
+        for (const Move& m : moves)
+            if (often[m.type] >= cut) common.push_back(m);
+        std::vector<int> tried(scene.bar.size(), 0);
+        for (size_t k = 0; k < cands.size() && best < 0; ++k) {
+            const Candidate& c = cands[k];
+            if (tried[size_t(c.piece)] >= 8) continue;
+            ++tried[size_t(c.piece)];
+            int remaining = 0;
+            const std::vector<int>& taken = moves[size_t(c.move)].cells;
+            if (coverable(n, required, common, taken, kCheckBudget, remaining) == CoverSearch::Result::kYes ||
+                remaining == 0) {
+                if (debug) std::fprintf(stderr, "  lay %s, the rest by common stones\n", t.identity(moves[size_t(c.move)].type).c_str());
+                best = int(k);
+            }
+        }
+    }
     for (size_t k = 0; k < cands.size() && best < 0; ++k) {
         const Candidate& c = cands[k];
         if (checked[size_t(c.piece)] >= (strategery ? 40 : 6)) continue;
@@ -529,7 +553,10 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
                 if (dx * dx + dy * dy <= kWandReach2) filled.push_back(i);
             }
             if (!acceptableMove(filled, true) && int(filled.size()) < n) continue;
-            const long key = strategery ? -long(cell.x) * 64 + long(filled.size()) : long(filled.size());
+            // Traditional and Revealer: the cells that stones fit least; Strategery: the oldest.
+            long rarity = 0;
+            for (int i : filled) rarity += 1000000L / (1 + coverCount[size_t(i)]);
+            const long key = strategery ? -long(cell.x) * 64 + long(filled.size()) : rarity;
             if (bestFill == 0 || key > bestKey) {
                 bestFill = int(filled.size());
                 bestKey = key;
@@ -756,7 +783,7 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
     return Outcome::kGaveUp;
 }
 
-std::vector<LevelReport> Robot::playMode(int m, const Options& options, int diagnoseFrom) {
+std::vector<LevelReport> Robot::playMode(int m, const Options& options) {
     std::vector<LevelReport> out;
     mode = m;
     int x = 0, y = 0;
@@ -764,7 +791,6 @@ std::vector<LevelReport> Robot::playMode(int m, const Options& options, int diag
     move(x, y);
     click(x, y);
     frames(1);
-    if (diagnoseFrom > 1) canvas.beginLevel(diagnoseFrom);  // a developer's shortcut, never in a report
     for (;;) {
         // The map (when the game shows one) starts the level it offers.
         for (int i = 0; i < 3000 && shown("MapScreen"); ++i) {

@@ -56,7 +56,7 @@ public:
     // (through the map when the game shows one) and, after the last level, closes the trophy
     // room back to the main menu.  With `options.levels` > 0 it stops after that many levels
     // (the game is left where it is).  One report per level played.
-    std::vector<LevelReport> playMode(int mode, const Options& options = Options(), int diagnoseFrom = 0);
+    std::vector<LevelReport> playMode(int mode, const Options& options = Options());
 
     // Plays one level from the current moment until it is won, lost or the tick limit is hit;
     // true when won.  Public so that tests can play a single level.
