@@ -225,4 +225,23 @@ TEST_F(RobotGame, TheSameSeedGivesTheSameReport) {
     EXPECT_NE(first, other);  // the stones come in another order
 }
 
+TEST_F(RobotGame, TheExitDialogsQuitButtonEndsTheProgram) {
+    // As a player leaves: a game started, Escape pauses, "bQuit" opens the exit dialog, and its
+    // "byes" ends the program (the frame is destroyed).
+    auto g = game(1);
+    robot::Robot player(g->session(), g->canvas());
+    int x = 0, y = 0;
+    ASSERT_TRUE(player.centreOf("StartTraditional", x, y));
+    g->session().click(x, y);
+    g->session().frames(5);
+    g->session().pressKey(27);
+    ASSERT_TRUE(player.shown("Paused"));
+    ASSERT_TRUE(player.centreOf("bQuit", x, y));
+    g->session().click(x, y);
+    ASSERT_TRUE(player.childCentre("ExitDialog", "byes", x, y));
+    EXPECT_FALSE(g->session().frame()->destroyed);
+    g->session().mouseDown(x, y);  // the press acts; the window is gone before any release
+    EXPECT_TRUE(g->session().frame()->destroyed);
+}
+
 }  // namespace
