@@ -813,6 +813,7 @@ std::vector<LevelReport> Robot::playMode(int m, const Options& options) {
         }
         r.won = o == Outcome::kWon;
         out.push_back(r);
+        if (options.afterLevel) options.afterLevel(r);
         if (!r.won) return out;
         if (options.levels > 0 && int(out.size()) >= options.levels) return out;
         // What follows a won level: the next level, the map, or after the last one the trophy

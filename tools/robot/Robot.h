@@ -9,7 +9,8 @@
 // cells left empty can still be covered by the stones the level deals.  It uses what a player
 // has: picking, turning, dropping, the discard, the feed button, the hammer, the wand, and in
 // Enigma the tray and the hint.  It never types the hidden codes.
-#include <cstdint>  // ticks
+#include <cstdint>     // ticks
+#include <functional>  // the per-level hook
 #include <map>      // pictures to shapes
 #include <string>   // names
 #include <vector>   // reports
@@ -43,6 +44,7 @@ struct Options {
     int maxAttempts = 5;           // games on one level before the robot gives up
     int64_t tickLimit = 60000;     // ticks of one attempt before the robot gives up
     int levels = 0;                // levels to play from level 1 (0: every level of the mode)
+    std::function<void(const LevelReport&)> afterLevel;  // called as each level is left
 };
 
 // Prints one line per level, then a summary.

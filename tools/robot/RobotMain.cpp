@@ -1,13 +1,19 @@
 // tesselar-robot: the robot player over this build's archive.
 //
 //     tesselar-robot [--modes 0123] [--levels N] [--seeds 1,2,3] [--attempts K] [--archive FILE]
-//                    [--settings DIR]
+//                    [--settings DIR] [--soak SECONDS]
 //
 // For each seed, a fresh game with its own settings store: each chosen mode is played from its
 // first level (every level unless --levels), retrying a lost level up to K times in all.  Prints
 // one line per level and seed, then per level over the seeds: wins, the first-attempt rate and
 // the means.  Exits 0 when every level played was won within the bound.
+//
+// --soak SECONDS plays the chosen modes over and over (seed after seed) until that much time has
+// passed, printing the resident memory after every level ("rss KB mode M level N").
 #include <stdlib.h>  // mkdtemp
+#include <unistd.h>  // sysconf
+
+#include <chrono>  // the soak's duration
 
 #include <cstdio>   // printf
 #include <cstring>  // strcmp
@@ -24,6 +30,8 @@ int main(int argc, char** argv) {
     std::string modes = "0123", archive = TESSELAR_ARCHIVE_FILE, settingsDir;
     robot::Options options;
     std::vector<long long> seeds{1};
+    int soakSeconds = 0;
+    std::chrono::steady_clock::time_point soakUntil;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--modes")) {
             modes = argv[i + 1];
@@ -40,6 +48,8 @@ int main(int argc, char** argv) {
             options.maxAttempts = std::atoi(argv[i + 1]);
         } else if (!std::strcmp(argv[i], "--archive")) {
             archive = argv[i + 1];
+        } else if (!std::strcmp(argv[i], "--soak")) {
+            soakSeconds = std::atoi(argv[i + 1]);
         } else if (!std::strcmp(argv[i], "--settings")) {
             settingsDir = argv[i + 1];
         } else {
@@ -56,7 +66,24 @@ int main(int argc, char** argv) {
         double ticks = 0, stones = 0, discards = 0, tools = 0, score = 0;
     };
     std::map<std::pair<int, int>, Sum> sums;
+    if (soakSeconds > 0) {
+        options.afterLevel = [](const robot::LevelReport& r) {
+            long pages = 0, resident = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+                std::fclose(f);
+            }
+            std::printf("rss %ld KB mode %d level %d\n", resident * (sysconf(_SC_PAGESIZE) / 1024), r.mode, r.level);
+            std::fflush(stdout);
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(soakSeconds);
+        seeds.clear();
+        for (long long seed = 1; seeds.size() < 1000; ++seed) seeds.push_back(seed);
+        options.maxAttempts = std::max(options.maxAttempts, 1);
+        soakUntil = until;
+    }
     for (long long seed : seeds) {
+        if (soakSeconds > 0 && std::chrono::steady_clock::now() > soakUntil) break;
         std::string dir = settingsDir;
         if (dir.empty()) {
             char made[] = "/tmp/tesselar-robot-XXXXXX";
@@ -66,6 +93,7 @@ int main(int argc, char** argv) {
         std::printf("seed %lld (settings in %s)\n", seed, dir.c_str());
         for (char c : modes) {
             if (c < '0' || c > '3') continue;
+            if (soakSeconds > 0 && std::chrono::steady_clock::now() > soakUntil) break;
             // The game started again for each mode, on the same settings store: a run that
             // stops inside a mode leaves it there.
             robot::RobotSession game(archive, dir, seed);
