@@ -478,10 +478,67 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             ++tried[size_t(c.piece)];
             int remaining = 0;
             const std::vector<int>& taken = moves[size_t(c.move)].cells;
-            if (coverable(n, required, common, taken, kCheckBudget, remaining) == CoverSearch::Result::kYes ||
+            if (coverable(n, required, common, taken, 5 * kCheckBudget, remaining) == CoverSearch::Result::kYes ||
                 remaining == 0) {
                 if (debug) std::fprintf(stderr, "  lay %s, the rest by common stones\n", t.identity(moves[size_t(c.move)].type).c_str());
                 best = int(k);
+            }
+        }
+    }
+    // Strategery: the oldest cells have little time left, so they must be covered by the stones
+    // on the bar; the rest may wait for any stone.  First a place after which that still holds.
+    bool frontierServed = false;
+    if (strategery && !coverLost) {
+        auto familyOf = [&](int type) {
+            const std::vector<int> cycle = rotations(t, type);
+            return *std::min_element(cycle.begin(), cycle.end());
+        };
+        std::map<int, int> onBar;
+        for (const Piece& p : scene.bar)
+            if (p.kind == 0 && p.type >= 0) ++onBar[familyOf(p.type)];
+        std::vector<bool> frontier(size_t(n), false);
+        for (int c = 0; c < n; ++c) frontier[size_t(c)] = required[size_t(c)] && scene.empty[size_t(c)].x < minX + 90;
+        auto plan = [&](const std::vector<int>& taken, int usedFamily) {
+            std::vector<bool> gone(size_t(n), false);
+            for (int c : taken) gone[size_t(c)] = true;
+            std::map<int, int> index;
+            std::vector<int> limit;
+            std::vector<Move> rest;
+            std::vector<int> family;
+            for (const Move& m : moves) {
+                bool clash = false, front = false;
+                for (int c : m.cells) {
+                    clash = clash || gone[size_t(c)];
+                    front = front || frontier[size_t(c)];
+                }
+                if (clash) continue;
+                int f = -1;
+                if (front) {
+                    const int fam = familyOf(m.type);
+                    const int have = onBar[fam] - (fam == usedFamily ? 1 : 0);
+                    if (have <= 0) continue;
+                    auto it = index.find(fam);
+                    if (it == index.end()) {
+                        it = index.emplace(fam, int(limit.size())).first;
+                        limit.push_back(have);
+                    }
+                    f = it->second;
+                }
+                rest.push_back(m);
+                family.push_back(f);
+            }
+            std::vector<bool> req = required;
+            for (int c : taken) req[size_t(c)] = false;
+            CoverSearch search(n, req, rest, family, limit);
+            return search.solve(kCheckBudget) == CoverSearch::Result::kYes;
+        };
+        int tries = 0;
+        for (size_t k = 0; k < cands.size() && best < 0 && tries < 60; ++k, ++tries) {
+            const Candidate& c = cands[k];
+            if (plan(moves[size_t(c.move)].cells, familyOf(scene.bar[size_t(c.piece)].type))) {
+                best = int(k);
+                frontierServed = true;
+                if (debug) std::fprintf(stderr, "  lay %s: the oldest cells served by the bar\n", t.identity(moves[size_t(c.move)].type).c_str());
             }
         }
     }
@@ -501,7 +558,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     bool holdBack = false;
     std::vector<int> placesOf(scene.bar.size(), 0);
     for (const Candidate& c : cands) ++placesOf[size_t(c.piece)];
-    if (strategery && best >= 0) {
+    if (strategery && best >= 0 && !frontierServed) {
         int left = 1 << 30;
         for (int c : moves[size_t(cands[size_t(best)].move)].cells) left = std::min(left, scene.empty[size_t(c)].x);
         holdBack = left > minX + 60 && minX < 520;
@@ -607,7 +664,9 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             return true;
         }
     }
-    if (holdBack && away && !discardReady()) return false;  // the board waits: so can the robot
+    // A robot that has done nothing for long acts anyway (the board waits only so long).
+    const bool stalled = tickCount - lastAction > 400;
+    if (holdBack && away && !discardReady() && !stalled) return false;  // the board waits: so can the robot
     if (best >= 0) return layBest();
     // Nothing else to do: more stones, while the bar has room.
     if (!strategery && !endgame && normals < 3 && tickCount - lastFeed > 30 && rightEdge < 500) {
@@ -622,7 +681,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         }
     }
     // In danger: the best place even if it may leave a hole.
-    const bool danger = strategery ? minX < 300 : (rightEdge > 740 && normals >= 6);
+    const bool danger = strategery ? minX < 300 || stalled : (rightEdge > 740 && normals >= 6);
     if (danger) {
         // Any place that is not sure to leave a hole.
         for (const Candidate& c : cands) {
