@@ -252,14 +252,16 @@ void SkeletonCanvas::clearBoard() {
     std::vector<Ref<SpriteBase>> gone;
     {
         ObjectLock list(drawingList);
+        // The two message templates stay (their copies, which may carry the same name, go).
+        const SpriteBase* hits = findSprite("HitMessages");
+        const SpriteBase* messages = findSprite("MessagesT");
         int from = layerAt("bg"), to = layerAt("GameOver");
         if (from < 0) from = 0;
         if (to < 0 || to < from) to = drawingList->size();
         for (int i = to - 1; i > from; --i) {
             auto* s = static_cast<SpriteBase*>(drawingList->elementAt(i));
             if (!s) continue;
-            const bool message = s->instanceOf("MessageSprite") && !(s->name == String("HitMessages")) &&
-                                 !(s->name == String("MessagesT"));
+            const bool message = s->instanceOf("MessageSprite") && s != hits && s != messages;
             if (message || s->instanceOf("FishkaSprite") || s->instanceOf("MeltSprite") || s->instanceOf("MagnifySprite")) {
                 gone.emplace_back(s);
                 drawingList->removeElementAt(i);

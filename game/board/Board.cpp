@@ -17,11 +17,7 @@ void Board::reset(int capacity) {
 }
 
 bool Board::slotPosition(int fish, int offX, int offY, int& x, int& y) const {
-    int px = 0, py = 0;
-    if (!land.cellPosition(fish, px, py)) return false;
-    x = clampCoordinate((long long)offX + px);
-    y = clampCoordinate((long long)offY + py);
-    return true;
+    return land.slotPosition(fish, offX, offY, x, y);
 }
 
 int Board::fishTypeOfSlot(int slot) const {

@@ -118,6 +118,14 @@ bool LandTables::cellPosition(int fish, int& x, int& y) const {
     return true;
 }
 
+bool LandTables::slotPosition(int fish, int offX, int offY, int& x, int& y) const {
+    int px = 0, py = 0;
+    if (!cellPosition(fish, px, py)) return false;
+    x = clampCoordinate((long long)offX + px);
+    y = clampCoordinate((long long)offY + py);
+    return true;
+}
+
 const StoneType* LandTables::stone(int type) const {
     return type >= 0 && type < int(stoneTable.size()) ? &stoneTable[size_t(type)] : nullptr;
 }

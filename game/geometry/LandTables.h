@@ -31,6 +31,12 @@ constexpr int kStoneComponentSize = 36;
 constexpr int kMaxStoneCells = 12;
 constexpr int kFishTypeNameOffset = 8;        // uint8 length + chars
 constexpr int kMaxStoneTypes = 100;           // per-type counts in the game are this long
+constexpr int kCoordinateLimit = 1000000;     // screen coordinates derived from data stay within +-this
+
+// A coordinate sum from data, kept within +-kCoordinateLimit (so further sums cannot overflow).
+inline int clampCoordinate(long long v) {
+    return v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : int(v);
+}
 
 // Land numbers and the prefixes of their items.
 constexpr int kLandCount = 3;
@@ -100,6 +106,9 @@ public:
     // The position of board cell `fish` in board coordinates: x of its left corner and y of
     // its top corner, as the fish type names them. False when any index is out of range.
     bool cellPosition(int fish, int& x, int& y) const;
+    // Where a board slot of cell `fish` stands on screen: (offX, offY) plus its cell position,
+    // the sums kept within +-kCoordinateLimit.  False when the cell cannot be placed.
+    bool slotPosition(int fish, int offX, int offY, int& x, int& y) const;
 
     // Stone type `type` or null when out of range.
     const StoneType* stone(int type) const;

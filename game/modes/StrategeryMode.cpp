@@ -88,7 +88,11 @@ void SkeletonCanvas::clearGroups() {
     int empty[kGroups] = {}, filled[kGroups] = {};
     for (auto it = slots.begin(); it != slots.end();) {
         FishkaSprite* s = it->get();
-        if (s->group >= 0 && s->group < kGroups) (s->isVisible() ? empty : filled)[s->group]++;
+        const int g = s->group;
+        if (g >= 0 && g < kGroups) {
+            if (s->isVisible()) ++empty[g];
+            else ++filled[g];
+        }
         if (s->getPosX() < kGoneLeft) {
             removeSprite(s);
             it = slots.erase(it);

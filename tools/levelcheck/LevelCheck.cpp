@@ -524,15 +524,16 @@ std::vector<int> closureOf(const LandInfo& L, const std::vector<geometry::BagEnt
 bool buildSpots(const LandInfo& L, const std::vector<int>& fishes, int offX, int offY, std::vector<Spot>& spots, LevelResult& r) {
     int bad = 0;
     for (int f : fishes) {
+        // Where the game puts the slot's sprite.
         int x = 0, y = 0, t = L.tables.fishTypeOf(f);
-        if (t == 0 || !L.tables.cellPosition(f, x, y)) {
+        if (t == 0 || !L.tables.slotPosition(f, offX, offY, x, y)) {
             ++bad;
             spots.push_back(Spot{});
             continue;
         }
         Spot s;
-        s.x = offX + x;
-        s.y = offY + y;
+        s.x = x;
+        s.y = y;
         s.fishType = t;
         s.width = L.cellW[size_t(t)];
         s.height = L.cellH[size_t(t)];

@@ -228,6 +228,50 @@ TEST(FishkaSprite, PaintSkipsSpritesOutsideTheWindow) {
     }
 }
 
+TEST(FishkaSprite, PaintsTheOverlaysOverTheStone) {
+    // A blue 20 x 20 stone at (10, 10); overlay 1: a 2-frame sheet of 8 x 8 (red, then green),
+    // centred; overlay 2: a 4 x 4 white frame at the stone's corner.
+    Ref<FishkaSprite> s = stone();
+    Ref<Image> blue = painted(20, 20, [](int, int) { return 0xFF0000FFu; });
+    s->setFrames(blue.get(), 1, 1);
+    s->moveTo(10, 10);
+    Ref<AnimateSprite> jewel = adopt(new AnimateSprite());
+    Ref<Image> sheet = painted(16, 8, [](int x, int) { return x < 8 ? 0xFFFF0000u : 0xFF00FF00u; });
+    jewel->setFrames(sheet.get(), 2, 1);
+    Ref<AnimateSprite> corner = adopt(new AnimateSprite());
+    Ref<Image> white = painted(4, 4, [](int, int) { return 0xFFFFFFFFu; });
+    corner->setFrames(white.get(), 1, 1);
+    s->attachOverlay(jewel.get());
+    s->setOverlay2(corner.get());
+    auto paintAt = [&](int px, int py) {
+        Ref<Image> target = painted(40, 40, [](int, int) { return 0xFF000000u; });
+        Ref<GraphicsI> g = adopt(target->getGraphics());
+        s->paint(g.get());
+        g->dispose();
+        return target->pixels()[size_t(py) * 40 + size_t(px)];
+    };
+    tick(s.get());
+    EXPECT_EQ(paintAt(20, 20), 0xFF0000FFu);  // overlay 1 still at alpha 0
+    EXPECT_EQ(paintAt(11, 11), 0xFFFFFFFFu);  // overlay 2 at the corner
+    EXPECT_EQ(paintAt(15, 15), 0xFF0000FFu);
+    tick(s.get(), 85);                         // 43 steps: full, on frame 1
+    EXPECT_EQ(s->getOverlayAlpha(), 128);
+    EXPECT_EQ(s->getOverlayFrame(), 1);
+    EXPECT_EQ(paintAt(16, 16), 0xFF00FF00u);  // centred: (10 + 10 - 4, 10 + 10 - 4)
+    EXPECT_EQ(paintAt(23, 23), 0xFF00FF00u);
+    EXPECT_EQ(paintAt(24, 24), 0xFF0000FFu);
+    // The bounds reach over an overlay wider than the stone.
+    Ref<AnimateSprite> wide = adopt(new AnimateSprite());
+    Ref<Image> big = painted(40, 10, [](int, int) { return 0xFFFF0000u; });
+    wide->setFrames(big.get(), 1, 1);
+    s->attachOverlay(wide.get());
+    Rectangle b = s->getBounds();
+    EXPECT_EQ(b.x, 0);
+    EXPECT_EQ(b.width, 40);
+    EXPECT_EQ(b.y, 10);
+    EXPECT_EQ(b.height, 20);
+}
+
 TEST(FishkaSprite, ReportsOnlyChangesReachingTheScreenColumns) {
     struct Case {
         int fromX, toX;

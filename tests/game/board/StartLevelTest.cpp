@@ -478,6 +478,62 @@ TEST_F(CanvasBoard, AMissingLevelItemGivesAnEmptyBoard) {
     canvas->setLevelLimit(geometry::kTraditional, int(canvas->getData()[4]));
 }
 
+TEST_F(CanvasBoard, ImagesAreCachedAndRevealerLoadsTheFragVariant) {
+    struct Case {
+        int mode;
+        const char* stem;
+        const char* item;
+    } cases[] = {
+        {geometry::kRevealer, "cellFrag3", "+cellFrag3b"},
+        {geometry::kRevealer, "iAction4", "+iAction4"},
+        {geometry::kTraditional, "cellFrag3", "+cellFrag3"},
+    };
+    for (const Case& c : cases) {
+        canvas->setMode(c.mode);
+        canvas->clearBoard();
+        Image* a = canvas->loadImage(String(c.stem));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(std::string(a->nameRef().c_str()), c.item);
+        EXPECT_EQ(canvas->loadImage(String(c.stem)), a);  // cached
+    }
+    // An image that is in the archive loads.
+    EXPECT_TRUE(canvas->loadImage(String("iAction4"))->isLoaded());
+}
+
+TEST_F(CanvasBoard, ClearingTheBoardTakesItsSpritesAway) {
+    canvas->setMode(geometry::kEnigma);
+    canvas->startLevel(2);
+    SpriteBase* hits = canvas->findSprite("HitMessages");
+    ASSERT_NE(hits, nullptr);
+    ASSERT_TRUE(hits->instanceOf("MessageSprite"));
+    // A floating copy of the hit message, carrying the template's name.
+    Ref<Sprite> copy = adopt(static_cast<Sprite*>(hits)->clone());
+    ASSERT_TRUE(copy->instanceOf("MessageSprite"));
+    canvas->insertSprite(String(), copy.get(), layer("Numbers"));
+    copy->name = String("HitMessages");
+    std::vector<Ref<FishkaSprite>> board = canvas->getBoard().slotSprites();
+    const int types = int(canvas->getTray().size());
+    ASSERT_GT(types, 0);
+    const int firstType = canvas->getTray()[0]->type;
+    canvas->clearBoard();
+    Vector* list = canvas->getDrawingList();
+    EXPECT_LT(list->indexOf(copy.get()), 0);
+    EXPECT_GE(list->indexOf(hits), 0);
+    EXPECT_EQ(canvas->findSprite("HitMessages"), hits);
+    int fishka = 0;
+    for (int i = 0; i < list->size(); ++i) fishka += static_cast<Object*>(list->elementAt(i))->instanceOf("FishkaSprite") ? 1 : 0;
+    EXPECT_EQ(fishka, 0);
+    for (const Ref<FishkaSprite>& s : board) EXPECT_LT(list->indexOf(s.get()), 0);
+    EXPECT_TRUE(canvas->getBoard().slots().empty());
+    EXPECT_TRUE(canvas->getTray().empty());
+    EXPECT_TRUE(canvas->getStoneQueue().empty());
+    EXPECT_EQ(canvas->getHeldStone(), nullptr);
+    EXPECT_EQ(canvas->getBoard().trayCount(firstType), 0);
+    EXPECT_EQ(canvas->getBoard().stillToLay(firstType), 0);
+    EXPECT_FALSE(canvas->getTrayBack(firstType)->isVisible());
+    EXPECT_FALSE(canvas->getTrayNumber(firstType)->isVisible());
+}
+
 TEST_F(CanvasBoard, RotatingRunsThroughTheCycleAndBack) {
     canvas->setMode(geometry::kTraditional);
     canvas->startLevel(1);
