@@ -816,6 +816,22 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
         if (shown("Paused")) continue;
         report.score = number("Score");
         const Scene scene = look();
+        if (mode == geometry::kStrategery && tickCount - lastAction >= kPace) {
+            // Nothing left to fill on screen: the board comes along only while "bScroll" is held.
+            int open = 0;
+            for (const Cell& c : scene.empty) open += c.x + c.w <= 700;
+            int x = 0, y = 0;
+            if (open == 0 && !heldSprite() && centreOf("bScroll", x, y)) {
+                move(x, y);
+                session.mouseDown(x, y);
+                frames(10);
+                report.ticks += 10;
+                session.mouseUp(x, y);
+                ++report.feeds;
+                lastAction = tickCount;
+                continue;
+            }
+        }
         if (scene.empty.empty()) continue;
         land = scene.land > 0 ? scene.land : land;
         // A new look only when the scene changed, or now and then.

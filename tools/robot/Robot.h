@@ -35,7 +35,7 @@ struct LevelReport {
     int discards = 0;
     int hammers = 0;
     int wands = 0;
-    int feeds = 0;
+    int feeds = 0;          // presses of "bFeed" (or of "bScroll" in Strategery)
     int hints = 0;
     int score = 0;          // the score shown when the level was left
 };
