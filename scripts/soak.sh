@@ -2,8 +2,9 @@
 # Soak run (not part of the test suite): the robot player plays every mode over and over for
 # SOAK_MINUTES minutes (default 10) in the AddressSanitizer build with leak checking, and prints
 # the resident memory after each level.  Fails on any sanitizer finding, and when the resident
-# memory of the last quarter of the levels exceeds that of the first quarter (after the first
-# mode's warm-up) by more than SOAK_GROWTH_PERCENT (default 10).
+# memory of the last quarter of the levels exceeds that of the second quarter (the first quarter
+# is the warm-up: caches and the sanitizer's small quarantine filling) by more than
+# SOAK_GROWTH_PERCENT (default 10).
 #   scripts/soak.sh            writes build-asan/soak.log
 set -e
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-asan -DTESSELAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 >/dev/null
 cmake --build build-asan -j "$jobs" --target tesselar-robot
 log=build-asan/soak.log
-ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:quarantine_size_mb=16 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
   ./build-asan/tools/robot/tesselar-robot --modes 1023 --soak $((minutes * 60)) >"$log" 2>&1 || {
     status=$?
@@ -28,8 +29,8 @@ grep '^rss ' "$log" | awk -v growth="$growth" '
     n = NR
     if (n < 8) { print "soak: too few levels played (" n ")"; exit 1 }
     q = int(n / 4)
-    for (i = 1; i <= q; i++) if (kb[i] > first) first = kb[i]
+    for (i = q + 1; i <= 2 * q; i++) if (kb[i] > first) first = kb[i]
     for (i = n - q + 1; i <= n; i++) if (kb[i] > last) last = kb[i]
-    printf "soak: %d levels; resident memory, highest of the first quarter %d KB, of the last quarter %d KB\n", n, first, last
+    printf "soak: %d levels; resident memory, highest of the second quarter %d KB, of the last quarter %d KB\n", n, first, last
     if (last > first * (100 + growth) / 100) { print "soak: memory grows from level to level"; exit 1 }
   }'
