@@ -290,15 +290,6 @@ bool Robot::layPiece(const Piece& piece, int type, int x, int y, bool fromTray) 
         return false;
     }
     const size_t before = look().empty.size();
-    if (debug && false) {
-        const geometry::StoneType* st = t.stone(type);
-        std::fprintf(stderr, "  lay type %d (%s) at %d,%d img %s turns %d held type? cells:", type, t.identity(type).c_str(), x, y,
-                     held->getImage()->nameRef().c_str(), turns);
-        for (const auto& c : st->cells) std::fprintf(stderr, " (%d %d,%d)", c.fishType, x + c.dx, y + c.dy);
-        std::fprintf(stderr, "\n  cells:");
-        for (const Cell& c : look().empty) std::fprintf(stderr, " (%d %d,%d)", c.fish, c.x, c.y);
-        std::fprintf(stderr, "\n");
-    }
     click(mouseX, mouseY);
     const size_t after = look().empty.size();
     if (debug && after >= before) std::fprintf(stderr, "  drop failed at %d,%d type %s held %s\n", x, y, t.identity(type).c_str(), held->getImage()->nameRef().c_str());
@@ -442,24 +433,17 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         const std::vector<int> turns = rotations(t, p.type);
         for (size_t m = 0; m < moves.size(); ++m) {
             if (std::find(turns.begin(), turns.end(), moves[m].type) == turns.end()) continue;
-            int hardest = 1 << 20, left = 1 << 20, top = 1 << 20;
-            for (int c : moves[m].cells) {
-                hardest = std::min(hardest, coverCount[size_t(c)]);
-                left = std::min(left, scene.empty[size_t(c)].x);
-                top = std::min(top, scene.empty[size_t(c)].y);
-            }
+            int left = 1 << 20;
+            for (int c : moves[m].cells) left = std::min(left, scene.empty[size_t(c)].x);
             const long cells = long(moves[m].cells.size());
-            (void)hardest;
-            (void)top;
+            // Strategery: the oldest cells first; else the place that leaves the strongest board.
             const long key = strategery ? long(left) * 64 - cells : -weakestAfter(moves[m]) * 64 - cells;
             cands.push_back({int(i), int(m), key});
         }
     }
     std::stable_sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
-    // The first candidate of each stone that keeps the board coverable; a stone with none is
-    // of no use now.
+    // The first candidate (a few tried per stone) that keeps the board coverable.
     std::vector<int> checked(scene.bar.size(), 0);
-    std::vector<bool> useful(scene.bar.size(), false);
     int best = -1;
     // Late in a level, first a place after which the rest can be covered by the stones that
     // come often: the last holes should not wait for a rare stone.
@@ -549,7 +533,6 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         if (acceptableMove(moves[size_t(c.move)].cells, true)) {
             if (debug) std::fprintf(stderr, "  lay %s%s at x %d (leftmost cell %d)\n", t.identity(moves[size_t(c.move)].type).c_str(), coverLost ? " (cover lost)" : "", moves[size_t(c.move)].x, minX);
             best = int(k);
-            useful[size_t(c.piece)] = true;
         }
     }
     // Strategery: the board moves only as stones are laid or discarded, and its oldest cells
@@ -578,7 +561,6 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             for (const Cell& c : scene.empty) std::fprintf(stderr, "   cell fish %d at %d,%d\n", c.fish, c.x, c.y);
         }
     }
-    for (size_t i = 0; i < scene.bar.size(); ++i) useful[i] = false;
     int normals = 0, rightEdge = 0;
     const Piece* wand = nullptr;
     const Piece* hammer = nullptr;
