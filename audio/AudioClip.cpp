@@ -7,6 +7,7 @@
 #include "resources/ResourceFile.h"   // findItem
 #include "sound/Format.h"             // telling modules from the other formats
 #include "sound/SdlAudioOutput.h"     // the default output
+#include "sound/SilentAudioOutput.h"  // the output without a device
 
 DEFINE_CLASS(AudioClip, Object)
 
@@ -16,6 +17,7 @@ constexpr int kMixRate = 22050;
 constexpr int kChannels = 32;
 
 bool engineStarted = false;  // guarded by soundLock()
+bool engineSilent = false;   // guarded by soundLock(): started on the silent output
 SoundOutputFactory outputFactory = nullptr;
 
 std::unique_ptr<sound::AudioOutput> makeOutput() {
@@ -50,20 +52,48 @@ void setSoundOutputFactory(SoundOutputFactory factory) {
 }
 
 bool startSoundEngine(void* window, int mixBufferMs, bool useWaveOut) {
-    ObjectLock guard(soundLock());
-    if (engineStarted) return true;
     (void)window;  // SDL's audio device needs no window
     sound::SoundEngine& engine = soundEngine();
+    std::unique_ptr<sound::AudioOutput> device;
+    {
+        ObjectLock guard(soundLock());
+        if (engineStarted && !engineSilent) return true;
+        if (useWaveOut) engine.setLegacyOutput(true);
+        if (!engineStarted) {
+            if (mixBufferMs != -1) engine.setBufferLength(mixBufferMs);
+            engineStarted = engine.init(makeOutput(), kMixRate, kChannels);
+            return engineStarted;
+        }
+        device = makeOutput();
+    }
+    // Running silently: open the device without the sound lock (that may take a while, and
+    // clips must not wait for it), then move the engine there.
+    bool moved = engine.switchOutput(std::move(device));
+    ObjectLock guard(soundLock());
+    if (moved) engineSilent = false;
+    return moved;
+}
+
+bool startSilentSoundEngine(int mixBufferMs) {
+    ObjectLock guard(soundLock());
+    if (engineStarted) return true;
+    sound::SoundEngine& engine = soundEngine();
     if (mixBufferMs != -1) engine.setBufferLength(mixBufferMs);
-    if (useWaveOut) engine.setLegacyOutput(true);
-    engineStarted = engine.init(makeOutput(), kMixRate, kChannels);
+    engineStarted = engine.init(std::make_unique<sound::SilentAudioOutput>(), kMixRate, kChannels);
+    engineSilent = engineStarted;
     return engineStarted;
+}
+
+bool isSoundSilent() {
+    ObjectLock guard(soundLock());
+    return engineStarted && engineSilent;
 }
 
 void stopSoundEngine() {
     ObjectLock guard(soundLock());
     if (engineStarted) soundEngine().close();
     engineStarted = false;
+    engineSilent = false;
 }
 
 void setEffectsVolume(int volume) {

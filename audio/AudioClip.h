@@ -81,6 +81,14 @@ private:
 // channels. Returns true at once when already started; false when no output could be opened
 // (the caller may retry; the game then runs silently).
 bool startSoundEngine(void* window, int mixBufferMs, bool useWaveOut);
+// While the engine runs silently (startSilentSoundEngine), startSoundEngine tries the device
+// again and, when it opens, moves the engine there with every clip loaded and playing.
+//
+// Starts the engine on a silent output when no device could be opened: clips load and play
+// unheard, on time.  True when the engine runs afterwards (on a device or silently).
+bool startSilentSoundEngine(int mixBufferMs);
+// True while the engine runs on the silent output.
+bool isSoundSilent();
 // Closes the engine; clips used afterwards do nothing.
 void stopSoundEngine();
 // Master volume 0..255 of sound effects (sample clips).

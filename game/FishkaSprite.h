@@ -15,6 +15,7 @@
 //
 // Only what reaches into the screen's columns 1..799 is reported stale, so the Strategery
 // board far to the right costs no drawing; paint skips sprites outside the window as well.
+#include "core/DataRange.h"         // kCoordinateLimit
 #include "core/Ref.h"               // overlays
 #include "sprites/AnimateSprite.h"  // base class
 
@@ -53,7 +54,7 @@ public:
     // ---- exact position and soft glide ----
     // Positions are kept within +-kPositionLimit (a value from data cannot overflow the int
     // coordinates derived from them); NaN counts as 0.
-    static constexpr double kPositionLimit = 1000000.0;
+    static constexpr double kPositionLimit = double(kCoordinateLimit);
     static double clampPosition(double v) {
         if (!(v == v)) return 0;
         return v < -kPositionLimit ? -kPositionLimit : v > kPositionLimit ? kPositionLimit : v;

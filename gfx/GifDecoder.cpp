@@ -236,7 +236,10 @@ bool decodeGif(const uint8_t* data, size_t size, Decoded& out) {
 
         out.pixels = allocPixels(screenW, screenH);
         if (!out.pixels) return false;
-        const uint32_t fill = colours[background];
+        // Around the frame the screen shows its background: a colour of the global table (the
+        // frame's own table is for the frame).  Without a global table, the frame's colour.
+        uint32_t fill = hasGlobal ? (globalTable[background] | 0xFF000000u) : colours[background];
+        if (transparent == int(background)) fill = 0;
         // The image rectangle cut to the logical screen.
         const int x0 = left < screenW ? left : screenW;
         const int x1 = left + imageW < screenW ? left + imageW : screenW;

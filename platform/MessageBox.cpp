@@ -40,6 +40,34 @@ std::string windows1252ToUtf8(const std::string& bytes) {
     return out;
 }
 
+std::string wrapText(const std::string& text, size_t columns) {
+    if (columns == 0) return text;
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        // One line of the text: cut into pieces of at most `columns`.
+        size_t pos = start;
+        while (end - pos > columns) {
+            size_t cut = text.rfind(' ', pos + columns);
+            if (cut == std::string::npos || cut <= pos) {
+                out.append(text, pos, columns);  // no space to break at: break the word
+                pos += columns;
+            } else {
+                out.append(text, pos, cut - pos);
+                pos = cut + 1;
+            }
+            out.push_back('\n');
+        }
+        out.append(text, pos, end - pos);
+        if (end == text.size()) break;
+        out.push_back('\n');
+        start = end + 1;
+    }
+    return out;
+}
+
 void showMessageBox(const char* title, const char* text) {
     std::string t = title ? title : "";
     std::string m = text ? text : "";

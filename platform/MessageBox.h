@@ -20,6 +20,11 @@ void showMessageBox(const char* title, const char* text);
 using MessageBoxPresenter = std::function<void(const std::string& title, const std::string& text)>;
 MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter);
 
+// The text broken into lines of at most `columns` characters (single-byte text): at the last
+// space that fits, or inside a word (a long path) when none does.  Line breaks already in the
+// text stay; the spaces a break replaces go.
+std::string wrapText(const std::string& text, size_t columns);
+
 // Windows-1252 bytes as UTF-8 (for the display and for standard error on a UTF-8 terminal).
 std::string windows1252ToUtf8(const std::string& bytes);
 

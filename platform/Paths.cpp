@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <climits>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +45,18 @@ std::string currentDir() {
 }
 
 std::string dataDir() {
+#ifdef TESSELAR_DATADIR_FROM_BINDIR
+    // The installed layout seen from the program (bin/../share/tesselar) comes first: it holds
+    // wherever the tree was installed or moved to, while the built-in path is only where it was
+    // meant to go.
+    const std::string exe = executableDir();
+    if (!exe.empty()) {
+        std::string dir = std::filesystem::path(joinPath(exe, TESSELAR_DATADIR_FROM_BINDIR)).lexically_normal().string();
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        struct stat st;
+        if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+    }
+#endif
 #ifdef TESSELAR_DATADIR
     return std::string(TESSELAR_DATADIR);
 #else

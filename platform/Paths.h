@@ -2,7 +2,7 @@
 // Where the program finds the files that ship with it.
 //
 // "Beside the program" means, in this order: the folder of the running executable, the current
-// folder, and the installed data folder (fixed when the program is built).  Paths use '/'.
+// folder, and the installed data folder.  Paths use '/'.
 #include <string>  // paths
 
 namespace platform {
@@ -11,7 +11,9 @@ namespace platform {
 std::string executableDir();
 // The current working folder, without a trailing '/'; "" when it cannot be told.
 std::string currentDir();
-// The installed data folder (for example /usr/local/share/tesselar); "" when none was built in.
+// The installed data folder: the share/tesselar folder of the tree the program was installed in
+// (found from the program's own folder) when there is one, else the folder built in (for
+// example /usr/local/share/tesselar); "" when none was built in.
 std::string dataDir();
 // The folders searched for a file beside the program, in search order, without duplicates.
 std::string searchDirs(int index);  // "" past the last

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,10 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
+
+#include "platform/MessageBox.h"
 
 namespace platform {
 
@@ -143,7 +148,9 @@ struct SettingsStore::Db {
         if (sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail(sqlite3_errcode(handle));
         if ((rc = sqlite3_exec(handle, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-        rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &s, nullptr);
+        // The full check: an index that disagrees with its table passes the quick one, and
+        // every write through that index would then fail for the whole run.
+        rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &s, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         rc = sqlite3_step(s);
         bool healthy = rc == SQLITE_ROW &&
@@ -206,6 +213,89 @@ std::string moveAside(const std::string& path) {
     return aside;
 }
 
+// One value read back from a damaged file.
+struct Salvaged {
+    std::string path, name;
+    int type;
+    std::vector<uint8_t> data;
+};
+
+// Reads every row that `sql` (rows with rowid >= ?1, in rowid order, the rowid first) can
+// still reach, calling `take` with each.  A damaged page ends a plain scan; the scan then goes
+// on from the first rowid past that page from which it reads again (found by doubling the
+// jump, then halving it back), so the rows of the pages after it are read too.
+void readRows(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& take) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return;
+    }
+    // Whether a scan from `from` starts without an error.
+    auto reads = [&](sqlite3_int64 from) {
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, from);
+        int rc = sqlite3_step(s);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    const sqlite3_int64 kFarthest = sqlite3_int64(1) << 62;
+    sqlite3_int64 from = 0;  // rowids start at 1
+    for (int pass = 0; pass < 10000; ++pass) {
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, from);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            sqlite3_int64 row = sqlite3_column_int64(s, 0);
+            if (row >= from) from = row + 1;
+            take(s);
+        }
+        if (rc == SQLITE_DONE) break;
+        // `from` does not read: find the first rowid after it that does.
+        sqlite3_int64 jump = 1;
+        while (jump < kFarthest && !reads(from + jump)) jump *= 2;
+        if (jump >= kFarthest) break;
+        sqlite3_int64 bad = from + jump / 2, good = from + jump;
+        if (jump == 1) bad = from;
+        while (good - bad > 1) {
+            sqlite3_int64 mid = bad + (good - bad) / 2;
+            if (reads(mid)) good = mid;
+            else bad = mid;
+        }
+        from = good;
+    }
+    sqlite3_finalize(s);
+}
+
+// Every key and value of a damaged settings file that can still be read.  The file is opened
+// read-only, so it stays as it was for whoever looks at it later.
+void salvage(const std::string& path, std::vector<std::string>& keys, std::vector<Salvaged>& values) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return;
+    }
+    readRows(db, "SELECT rowid, path FROM keys WHERE rowid >= ?1 ORDER BY rowid", [&](sqlite3_stmt* s) {
+        const unsigned char* t = sqlite3_column_text(s, 1);
+        if (t) keys.emplace_back(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s, 1)));
+    });
+    readRows(db, "SELECT rowid, path, name, type, data FROM vals WHERE rowid >= ?1 ORDER BY rowid",
+             [&](sqlite3_stmt* s) {
+                 const unsigned char* p = sqlite3_column_text(s, 1);
+                 const unsigned char* n = sqlite3_column_text(s, 2);
+                 int type = sqlite3_column_int(s, 3);
+                 if (!p || !n || type < int(SettingsStore::Type::Int) || type > int(SettingsStore::Type::Binary))
+                     return;
+                 Salvaged v;
+                 v.path.assign(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(s, 1)));
+                 v.name.assign(reinterpret_cast<const char*>(n), size_t(sqlite3_column_bytes(s, 2)));
+                 v.type = type;
+                 const uint8_t* d = static_cast<const uint8_t*>(sqlite3_column_blob(s, 4));
+                 int size = sqlite3_column_bytes(s, 4);
+                 if (d && size > 0) v.data.assign(d, d + size);
+                 values.push_back(std::move(v));
+             });
+    sqlite3_close_v2(db);
+}
+
 }  // namespace
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path) {
@@ -223,14 +313,32 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path) {
                          "settings of this run will not be kept\n",
                          path.c_str(), error.c_str());
         } else {
+            // What can still be read is copied into the fresh file, so the player's progress
+            // survives a damaged page.
+            std::vector<std::string> keys;
+            std::vector<Salvaged> values;
+            if (exists(path)) salvage(path, keys, values);
             std::string aside = exists(path) ? moveAside(path) : std::string();
             if (!aside.empty()) {
-                std::fprintf(stderr,
-                             "tesselar: the settings file %s could not be used (%s); it was moved to %s "
-                             "and a fresh one is started\n",
-                             path.c_str(), error.c_str(), aside.c_str());
-                if (auto db = connect(path, rc, error))
-                    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(db), path));
+                std::string reason = error;
+                if (auto db = connect(path, rc, error)) {
+                    std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(db), path));
+                    size_t kept = 0;
+                    {
+                        Batch batch(*store);
+                        for (const std::string& k : keys) store->createKey(k);
+                        for (const Salvaged& v : values)
+                            kept += store->write(v.path, v.name, Type(v.type), v.data.data(), v.data.size());
+                    }
+                    std::string text = "The settings file " + path + " was damaged (" + reason + "). " +
+                                       std::to_string(kept) + (kept == 1 ? " value" : " values") +
+                                       " could still be read and " + (kept == 1 ? "was" : "were") +
+                                       " kept; the damaged file was moved to " + aside + " for inspection.";
+                    showMessageBox("Tesselar settings", text.c_str());
+                    return store;
+                }
+                std::fprintf(stderr, "tesselar: the damaged settings file %s was moved to %s\n", path.c_str(),
+                             aside.c_str());
             }
             std::fprintf(stderr,
                          "tesselar: cannot use the settings file %s (%s); settings of this run will not be kept\n",

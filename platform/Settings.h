@@ -10,9 +10,11 @@
 // disk when the call returns; a `Batch` groups several writes into one transaction.  Several
 // processes may use the same file: a writer that finds the file locked waits (busy time-out).
 //
-// A file that cannot be opened or is corrupt is moved aside (a message on standard error names
-// both files) and a fresh store is used; when even that fails, the store lives in memory for
-// this run.  Failed reads and writes report false and change nothing; nothing here throws.
+// A file that cannot be opened or is corrupt is moved aside and a fresh store is used; every
+// key and value of the old file that can still be read is copied into the fresh one first, and
+// one message box (platform/MessageBox.h) tells how many values were kept and where the old
+// file went.  When even that fails, the store lives in memory for this run.  Failed reads and
+// writes report false and change nothing; nothing here throws.
 //
 // Threads: the connection is opened in SQLite's serialised mode, so calls from two threads do
 // not corrupt it; a `Batch` should be used by one thread at a time.

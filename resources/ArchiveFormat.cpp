@@ -1,5 +1,6 @@
 #include "resources/ArchiveFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -54,6 +55,7 @@ bool readDirectory(ByteSource& src, uint64_t fileSize, Directory& out, std::stri
         return false;
     }
     out.entries.reserve(itemCount);
+    uint64_t position = 12 + uint64_t(blobSize);
     for (uint32_t i = 0; i < itemCount; ++i) {
         uint8_t nameLength = 0;
         char name[256];
@@ -63,12 +65,44 @@ bool readDirectory(ByteSource& src, uint64_t fileSize, Directory& out, std::stri
             error = "the directory is cut short at entry " + std::to_string(i);
             return false;
         }
+        position += kMinEntrySize + nameLength;
         if (uint64_t(e.offset) + e.size > fileSize) {
             ++out.dropped;
             continue;
         }
         e.name.assign(name, nameLength);
         out.entries.push_back(std::move(e));
+    }
+    out.directoryEnd = position;
+    return true;
+}
+
+bool checkLayout(const Directory& dir, std::string& error) {
+    if (dir.dropped > 0) {
+        error = std::to_string(dir.dropped) + (dir.dropped == 1 ? " item lies" : " items lie") +
+                " past the end of the file (it is cut short, or its directory is damaged)";
+        return false;
+    }
+    std::vector<const Entry*> byOffset;
+    for (const Entry& e : dir.entries) {
+        if (e.size == 0) continue;
+        if (e.offset < dir.directoryEnd) {
+            error = "the item \"" + e.name + "\" lies inside the directory (the directory is damaged)";
+            return false;
+        }
+        byOffset.push_back(&e);
+    }
+    std::sort(byOffset.begin(), byOffset.end(), [](const Entry* a, const Entry* b) {
+        return a->offset != b->offset ? a->offset < b->offset : a->size < b->size;
+    });
+    for (size_t i = 1; i < byOffset.size(); ++i) {
+        const Entry& a = *byOffset[i - 1];
+        const Entry& b = *byOffset[i];
+        if (a.offset == b.offset && a.size == b.size) continue;
+        if (uint64_t(a.offset) + a.size > b.offset) {
+            error = "the items \"" + a.name + "\" and \"" + b.name + "\" overlap (the directory is damaged)";
+            return false;
+        }
     }
     return true;
 }

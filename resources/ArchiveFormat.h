@@ -50,11 +50,19 @@ struct Directory {
     std::vector<uint8_t> blob;
     std::vector<Entry> entries;   // in directory order
     int dropped = 0;              // entries whose bytes lay outside the file
+    uint64_t directoryEnd = 0;    // the offset just past the directory
 };
 
 // Reads the header and directory of an archive of `fileSize` bytes from the start of `src`.
 // False (and a one-line reason in `error`) when the archive is refused.
 bool readDirectory(ByteSource& src, uint64_t fileSize, Directory& out, std::string& error);
+
+// Whether a directory read by readDirectory describes a whole, undamaged archive: no entry was
+// dropped (a file cut short, or an offset or size gone wrong), no item lies in the header or
+// directory, and no two items share bytes unless they are the very same bytes (one item under
+// two names).  False with a one-line reason otherwise.  Readers that take what they can use
+// need not call it; a program that needs the whole archive does.
+bool checkLayout(const Directory& dir, std::string& error);
 
 // One item to write: its name and bytes.
 struct Item {

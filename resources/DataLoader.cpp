@@ -143,7 +143,8 @@ bool DataLoader::load(const String& dataName) {
     } catch (Exception* e) {
         tokenizer = nullptr;
         loading = String();
-        reportLoadError("Error", e->getMessage().c_str());
+        if (needs) listError = e->getMessage();
+        else if (!isLoadingCancelled()) reportLoadError("Error", e->getMessage().c_str());
         e->release();
         return false;
     }
@@ -240,6 +241,7 @@ bool DataLoader::readSprites(String& token) {
             token = name;
             return true;
         }
+        stopIfCancelled();
         String typeSpec;
         if (!nextString(typeSpec)) return false;
         if (typeSpec.startsWith("<")) {
@@ -292,6 +294,26 @@ bool DataLoader::readSprites(String& token) {
 }
 
 void DataLoader::buildSprite(const String& name, const String& typeSpec, IntArray& params, ImageArray& imgs) {
+    if (needs) {
+        // A container's text is needed like its images, and so is what that text names.  Any
+        // other class's ":text" is data the class reads itself: only the text is needed.
+        int colon = typeSpec.indexOf(':');
+        if (colon < 0) return;
+        String subName = typeSpec.substring(colon + 1);
+        needs->push_back({Need::Text, resolve(subName)});
+        Class* cls = Class::forName(typeSpec.substring(0, colon));
+        Object* probe = cls ? cls->newInstance() : nullptr;
+        bool container = probe && probe->instanceOf("FancyContainer");
+        ::release(probe);
+        if (!container) return;
+        Ref<DataLoader> nested = adopt(new DataLoader(baseDir, nullptr, nullptr));
+        nested->depth = depth + 1;
+        nested->parent = this;
+        nested->needs = needs;
+        if (!nested->load(subName) && listError.length() == 0) listError = nested->listError;
+        nested->parent = nullptr;
+        return;
+    }
     Object* sprite = nullptr;
     if (auto* lc = dynamic_cast<LoaderCanvas*>(canvas)) sprite = lc->createControl(typeSpec, params, imgs, this);
     if (!sprite) sprite = createSprite(typeSpec, params, imgs, this);
@@ -334,15 +356,37 @@ Object* DataLoader::createSprite(const String& typeSpec, IntArray& params, Image
     return sprite;
 }
 
+bool DataLoader::listNeeds(const String& dataName, std::vector<Need>& out, String& error) {
+    std::vector<Need> found;
+    needs = &found;
+    listError = String();
+    found.push_back({Need::Text, resolve(dataName)});
+    bool ok = load(dataName) && listError.length() == 0;
+    needs = nullptr;
+    error = listError;
+    if (ok) out.insert(out.end(), found.begin(), found.end());
+    return ok;
+}
+
 // ---- images and clips ----
 
 String DataLoader::resolve(const String& spec) const {
     return spec.startsWith("+") ? spec : FileInputStream::joinPath(baseDir, spec);
 }
 
+void DataLoader::stopIfCancelled() {
+    if (!needs && isLoadingCancelled()) throw new Exception(String("Loading was cancelled"));
+}
+
 Object* DataLoader::makeImage(const String& spec) {
+    stopIfCancelled();
     ImageHooks* hooks = getImageHooks();
     String name = resolve(spec);
+    if (needs) {
+        needs->push_back({Need::Image, name});
+        return new UnloadedResource(name);
+    }
+    countLoadedItem();
     return hooks ? hooks->createImage(name) : new UnloadedResource(name);
 }
 
@@ -351,6 +395,7 @@ Object* DataLoader::loadImage(const String& specIn) {
     if (spec.startsWith("@")) {
         String n = spec.substring(1);
         String item = concat(String("+"), n);
+        if (needs) return makeImage(item);  // the archive's own picture is the one needed
         String chosen = user ? user->readString(n, item) : item;
         Object* img = makeImage(chosen);
         ImageHooks* hooks = getImageHooks();
@@ -370,6 +415,7 @@ void DataLoader::storeImage(const String& name, Object* image) {
 void DataLoader::putImage(const String& name, const String& spec) { storeImage(name, loadImage(spec)); }
 
 void DataLoader::loadImagePack(const String& fileName) {
+    if (needs) return;
     try {
         Ref<FileInputStream> in = adopt(new FileInputStream(fileName, baseDir));
         PackStream src(in.get());
@@ -390,6 +436,12 @@ Object* DataLoader::createClip(const String& spec, bool plain) {
                : plain                                                              ? ClipHooks::kSample
                                                                                     : ClipHooks::kStream;
     String name = resolve(spec);
+    if (needs) {
+        needs->push_back({Need::Clip, name});
+        return new UnloadedResource(name);
+    }
+    if (isLoadingCancelled()) return new UnloadedResource(name);  // the next image or sprite stops
+    countLoadedItem();
     ClipHooks* hooks = getClipHooks();
     return hooks ? hooks->createClip(name, kind) : new UnloadedResource(name);
 }

@@ -14,6 +14,7 @@
 // Images, clips and sprites are made through resources/LoaderHooks.h, so this library needs
 // none of the libraries above it.  Loading runs on one thread (the loader thread).
 #include <cstdint>  // uint8_t
+#include <vector>   // the list of needs
 
 #include "core/Arrays.h"           // sounds, strings, data
 #include "core/Hashtable.h"        // images, sprite names
@@ -42,8 +43,20 @@ public:
 
     // Reads the section text dataName ("+item" or a file in the base folder).  True on
     // success; on an Exception shows its text (caption "Error") through the load error
-    // reporter and returns false, keeping what the sections read before produced.
+    // reporter and returns false, keeping what the sections read before produced.  A load
+    // cancelled (setLoadingCancelled) returns false at its next item, reporting nothing.
     bool load(const String& dataName);
+
+    // Lists, making nothing, what the section text dataName needs: every image, clip and
+    // section text it names, and what the texts of its containers name in turn, each as the
+    // loader would open it ("+item" or a path in the base folder; "@n" as "+n").  Image packs
+    // are optional and left out.  False, with the reason, when a text cannot be read.
+    struct Need {
+        enum Kind { Text, Image, Clip };
+        Kind kind;
+        String name;
+    };
+    bool listNeeds(const String& dataName, std::vector<Need>& out, String& error);
 
     // An image for spec (always an object, one reference; it may have failed to load).
     Object* loadImage(const String& spec);
@@ -92,6 +105,7 @@ private:
     void buildSprite(const String& name, const String& typeSpec, IntArray& params, ImageArray& images);
     String resolve(const String& spec) const;
     Object* makeImage(const String& spec);
+    void stopIfCancelled();  // throws while isLoadingCancelled()
     void storeImage(const String& name, Object* image);  // takes the caller's reference
     static void releaseAll(ObjectArray& a);
 
@@ -108,6 +122,8 @@ private:
     int depth = 0;                         // nesting level of this loader
     const DataLoader* parent = nullptr;    // the loader whose container made this one, during its load
     String loading;                        // the name being loaded, during load
+    std::vector<Need>* needs = nullptr;  // set while listing: nothing is made, names go here
+    String listError;                      // the reason a listing failed
 };
 
 // The text of archive item itemName (no "+"), or the empty text when there is none.  An item

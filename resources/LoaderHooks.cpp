@@ -14,6 +14,8 @@ std::atomic<SpriteHooks*> spriteHooks{nullptr};
 void reportToStderr(const char* caption, const char* text) { std::fprintf(stderr, "%s: %s\n", caption, text); }
 
 std::atomic<LoadErrorReporter> errorReporter{&reportToStderr};
+std::atomic<bool> loadingCancelled{false};
+std::atomic<int> loadedItems{0};
 
 }  // namespace
 
@@ -25,3 +27,7 @@ ImageHooks* getImageHooks() { return imageHooks.load(); }
 ClipHooks* getClipHooks() { return clipHooks.load(); }
 SpriteHooks* getSpriteHooks() { return spriteHooks.load(); }
 void reportLoadError(const char* caption, const char* text) { errorReporter.load()(caption, text); }
+void setLoadingCancelled(bool cancelled) { loadingCancelled.store(cancelled); }
+bool isLoadingCancelled() { return loadingCancelled.load(); }
+int loadedItemCount() { return loadedItems.load(); }
+void countLoadedItem() { loadedItems.fetch_add(1); }

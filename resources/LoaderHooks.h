@@ -80,6 +80,17 @@ ClipHooks* getClipHooks();
 SpriteHooks* getSpriteHooks();
 void reportLoadError(const char* caption, const char* text);
 
+// Stops every section-text load in the process (the program is closing): a load running now
+// gives up at its next image, clip or sprite and returns false without reporting anything, and
+// later loads do the same until the flag is cleared.
+void setLoadingCancelled(bool cancelled);
+bool isLoadingCancelled();
+
+// Images and clips made by section-text loads so far in this process (a loading screen's
+// progress: compare with the count DataLoader::listNeeds gives for the same text).
+int loadedItemCount();
+void countLoadedItem();
+
 // What the loader stores for an image or clip while no hooks are registered: a named object
 // that never loads.
 class UnloadedResource : public Object {

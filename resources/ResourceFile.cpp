@@ -63,7 +63,7 @@ DLLItem::~DLLItem() = default;
 
 // ---- ResourceFileHeader ----
 
-ResourceFileHeader::ResourceFileHeader(const String& path) {
+ResourceFileHeader::ResourceFileHeader(const String& p) : path(p) {
     stream = new FileInputStream(path);  // throws "Error Opening " + path
     auto refuse = [&](const std::string& reason) {
         stream->release();
@@ -81,6 +81,7 @@ ResourceFileHeader::ResourceFileHeader(const String& path) {
     std::string error;
     if (!archive::readDirectory(src, uint64_t(fileSize), dir, error)) refuse(error);
     if (dir.blob.size() > 0x7fffffff) refuse("the header block is too large");
+    if (!archive::checkLayout(dir, error)) damage = String(error.c_str());
     blobSize = int(dir.blob.size());
     blob = static_cast<uint8_t*>(std::malloc(dir.blob.empty() ? 1 : dir.blob.size()));
     if (!blob) refuse("out of memory");
@@ -167,6 +168,17 @@ void closeArchives() {
         chainRoot = nullptr;
     }
     if (root) root->release();
+}
+
+ResourceFileHeader* firstArchiveHeader() {
+    std::lock_guard<std::mutex> hold(chainLock);
+    for (ResourceFile* f = chainRoot; f; f = f->next) {
+        if (f->isFile && f->header) {
+            f->header->addRef();
+            return f->header;
+        }
+    }
+    return nullptr;
 }
 
 ResourceItem* findItem(const String& itemName) {

@@ -74,6 +74,12 @@ public:
     // caller), or null when there is no such item or its bytes cannot be read.
     ResourceItem* getItem(const String& itemName);
 
+    // Why the archive is not whole ("" when it is): entries past the end of the file, items
+    // inside the directory or sharing bytes (archive::checkLayout).  Such an archive still
+    // serves the items it can.
+    const String& getDamage() const { return damage; }
+    const String& getPath() const { return path; }
+
     const uint8_t* getBlob() const { return blob; }
     int getBlobSize() const { return blobSize; }
     int getItemCount() { return directory.size(); }
@@ -83,6 +89,8 @@ private:
     uint8_t* blob = nullptr;
     int blobSize = 0;
     Hashtable directory;  // String -> FileItem holding offset and size only
+    String path;
+    String damage;
 };
 
 class ResourceFile : public Object {
@@ -103,6 +111,7 @@ public:
 private:
     friend void openArchive(const String&);
     friend ResourceItem* findItem(const String&);
+    friend ResourceFileHeader* firstArchiveHeader();
     std::shared_ptr<platform::Module> module;
     ResourceFileHeader* header = nullptr;
     bool isFile = true;
@@ -112,6 +121,9 @@ private:
 // Opens fileName as an archive and links it at the end of the chain.  Passes on the
 // exceptions of ResourceFile's constructor (the chain is then unchanged).
 void openArchive(const String& fileName);
+// The header of the file archive that findItem consults (the first with a header), or null.
+// One reference for the caller.
+ResourceFileHeader* firstArchiveHeader();
 // Releases every archive of the chain.  Items already handed out stay valid.
 void closeArchives();
 // Walks the chain: a module archive that holds the item returns it, otherwise the search goes

@@ -3,7 +3,8 @@
 #   scripts/test.sh            the whole suite in build/
 #   scripts/test.sh asan       the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/test.sh tsan       the threaded tests under ThreadSanitizer
-#   scripts/test.sh fuzz       every libFuzzer target for FUZZ_SECONDS seconds (default 30)
+#   scripts/test.sh fuzz       every libFuzzer target for FUZZ_SECONDS seconds (default 30),
+#                              seeded with the items of the archive in build/ when it is there
 #   scripts/test.sh robot      the robot player's full run (every level, three seeds; label robot)
 set -e
 cd "$(dirname "$0")/.."
@@ -24,6 +25,17 @@ case "$mode" in
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads ;;
   fuzz)
     secs=${FUZZ_SECONDS:-30}
+    # Any finding stops the run, undefined behaviour and leaks included.
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+    # The game's own archive items are seeds, and its pictures the sprites' images (the
+    # normal build writes the archive).
+    archive=build/tesselarui.bin
+    if [ -f "$archive" ]; then
+      export TESSELAR_FUZZ_ARCHIVE=$PWD/$archive
+      rm -rf build-fuzz/seeds
+      python3 tests/fuzz/archive_seeds.py "$archive" build-fuzz/seeds
+    fi
     for f in build-fuzz/tests/fuzz/*/fuzz_*; do
       [ -x "$f" ] || continue
       name=$(basename "$f")
@@ -32,6 +44,7 @@ case "$mode" in
       mkdir -p "$corpus"
       seeds=""
       [ -d "$src/seeds" ] && seeds="$src/seeds"
+      [ -d "build-fuzz/seeds/$name" ] && seeds="$seeds build-fuzz/seeds/$name"
       echo "== $name for ${secs}s"
       log=build-fuzz/$name.log
       if ! "$f" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds >"$log" 2>&1; then

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindowSystem.h"
+#include "resources/ArchiveCheck.h"
 #include "resources/ResourceFile.h"
 #include "shell/Cursor.h"
 #include "shell/MyFrame.h"
@@ -37,17 +38,25 @@ bool openGameArchive(std::string& message) {
     return false;
 }
 
+bool checkGameArchive(std::string& message) {
+    String reason;
+    if (checkArchiveNeeds(String("+datfile"), reason)) return true;
+    Ref<ResourceFileHeader> header = adopt(firstArchiveHeader());
+    std::string path = header ? header->getPath().c_str() : kArchiveName;
+    message = "Damaged archive " + path + ": " + reason.c_str() + ".\n\nReinstall the game to restore the file.";
+    return false;
+}
+
 int runTesselar() {
     installProgramLoaderHooks();
+    // The display first: without one nothing else can be shown (the reason is on standard
+    // error already).
     std::unique_ptr<platform::WindowSystem> ws = platform::createSdlWindowSystem();
+    if (!ws) return 1;
 
     std::string message;
-    if (!openGameArchive(message)) {
+    if (!openGameArchive(message) || !checkGameArchive(message)) {
         platform::showMessageBox("Velmora Error", message.c_str());
-        return 1;
-    }
-    if (!ws) {
-        platform::showMessageBox("Velmora Error", "Tesselar needs a graphical display, and none could be opened.");
         closeArchives();
         return 1;
     }

@@ -10,6 +10,11 @@ extern const char* const kArchiveName;
 // (naming the file and every place searched), when it is missing or cannot be read.
 bool openGameArchive(std::string& message);
 
+// Checks that the opened archive holds, whole, what the game's section texts name
+// (checkArchiveNeeds on "+datfile").  False, with the text to show the player ("Damaged
+// archive " + the file + ": " + the reason), when it does not.
+bool checkGameArchive(std::string& message);
+
 // The whole run; returns the process's exit code: 0 after a normal end, 1 when the program
 // cannot start (no archive, no display, no window).
 int runTesselar();

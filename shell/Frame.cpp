@@ -175,7 +175,7 @@ void Frame::routeMessage(const platform::Message& m) {
         if (m.type == MessageType::KeyDown) {
             const bool altEnter = m.key == platform::KEY_RETURN && (m.mods & platform::MOD_ALT);
             if (altEnter || f11) {
-                setFullScreen(!fullScreen, false);
+                toggleFullScreen();
                 return;
             }
         }

@@ -37,6 +37,8 @@ public:
     // is set or `forced`.  Nothing when already in the requested state.  Called off the window
     // thread, it posts itself to the window thread.
     virtual void setFullScreen(bool on, bool forced);
+    // The player's own switch (F11, Alt+Enter): full screen on or off, not forced.
+    virtual void toggleFullScreen() { setFullScreen(!fullScreen, false); }
     // Posts the private destroy message; the window is destroyed on the window thread.
     virtual void exitApplication();
     // The window was destroyed.

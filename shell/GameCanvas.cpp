@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/AudioClip.h"
+#include "core/DataRange.h"
 #include "core/Exception.h"
 #include "core/InputStream.h"
 #include "core/Ref.h"
@@ -493,7 +494,7 @@ void GameCanvas::loadTextData(const String& directory) {
                     for (size_t k = 0; k < got.size(); ++k) data[int(k)] = got[k];
                     throw new Exception("Bad data file: a number is missing");
                 }
-                got.push_back(int32_t(t.nval));
+                got.push_back(saturateToInt(t.nval));  // defined for any number written
             }
             data.setSize(int(got.size()));
             for (size_t k = 0; k < got.size(); ++k) data[int(k)] = got[k];

@@ -1,11 +1,15 @@
 #include "shell/LoaderFrame2.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "audio/AudioClip.h"
 #include "core/Exception.h"
 #include "core/Ref.h"
 #include "platform/Paths.h"
 #include "platform/Threads.h"
 #include "platform/Window.h"
+#include "resources/LoaderHooks.h"
 #include "resources/User.h"
 #include "shell/Cursor.h"
 #include "shell/Event.h"
@@ -13,9 +17,17 @@
 
 DEFINE_CLASS(LoaderFrame2, Frame)
 
+namespace {
+// The display mode asked for on the command line: -1 none, 0 windowed, 1 full screen.
+int fullScreenOverride = -1;
+}  // namespace
+
+void LoaderFrame2::overrideFullScreen(int mode) { fullScreenOverride = mode < 0 ? -1 : mode == 0 ? 0 : 1; }
+
 LoaderFrame2::LoaderFrame2() = default;
 
 LoaderFrame2::~LoaderFrame2() {
+    stopSoundRetries();
     if (loaderThread) {
         loaderThread->join(0);
         loaderThread->release();
@@ -40,11 +52,13 @@ bool LoaderFrame2::setCanvasAndLoad(GameCanvas2* c, const String& dataName, cons
 
     if (settings->readInt("NORMALEXIT", 1) != 0) {
         settings->writeInt("NORMALEXIT", 0);
-        if (wantFullScreen == 1) setFullScreen(true, false);
+        if (fullScreenOverride < 0 && wantFullScreen == 1) setFullScreen(true, false);
     } else {
         // The last run did not end through the exit procedure: start windowed from now on.
         settings->writeInt("FULLSCREEN", 0);
     }
+    // A choice made on the command line holds for this run and leaves the stored one alone.
+    if (fullScreenOverride == 1) setFullScreen(true, false);
     if (c) c->init(programDir, settings, dataName, -1);
     return setCanvas(c);
 }
@@ -72,19 +86,58 @@ bool LoaderFrame2::startSound(int mixBufferMs, bool useWaveOut) {
     return startSoundEngine(window, mixBufferMs, useWaveOut);
 }
 
-void LoaderFrame2::pauseBeforeRetry(int milliseconds) { platform::sleepMs(milliseconds); }
+bool LoaderFrame2::startSilentSound(int mixBufferMs) { return startSilentSoundEngine(mixBufferMs); }
+
+bool LoaderFrame2::pauseBeforeRetry(int milliseconds) {
+    std::unique_lock<std::mutex> hold(retryLock);
+    return !retryWake.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return retryStop; });
+}
 
 bool LoaderFrame2::initSound() {
+    if (soundRetrying) return false;  // the retries of an earlier start are still at it
+    if (soundRetry.joinable()) soundRetry.join();
     const int mix = settings ? settings->readInt("MIXBUFFER", -1) : -1;
     const bool waveOut = settings ? settings->readInt("USEWINMM", 0) != 0 : false;
     if (startSound(mix, waveOut)) return true;
-    pauseBeforeRetry(3000);
-    if (startSound(mix, waveOut)) return true;
-    return startSound(mix, true);
+    // No device now.  The game must not wait for one: it plays silently from the start, and
+    // the later attempts run beside it.
+    startSilentSound(mix);
+    std::fprintf(stderr, "tesselar: no sound device could be opened; the game plays without sound\n");
+    {
+        std::lock_guard<std::mutex> hold(retryLock);
+        retryStop = false;
+    }
+    soundRetrying = true;
+    soundRetry = std::thread([this, mix, waveOut] {
+        if (pauseBeforeRetry(3000) && !startSound(mix, waveOut)) {
+            bool closing;
+            {
+                std::lock_guard<std::mutex> hold(retryLock);
+                closing = retryStop;
+            }
+            if (!closing) startSound(mix, true);
+        }
+        soundRetrying = false;
+    });
+    return false;
+}
+
+void LoaderFrame2::stopSoundRetries() {
+    {
+        std::lock_guard<std::mutex> hold(retryLock);
+        retryStop = true;
+    }
+    retryWake.notify_all();
+    if (soundRetry.joinable()) soundRetry.join();
+}
+
+void LoaderFrame2::waitForSoundRetries() {
+    if (soundRetry.joinable()) soundRetry.join();
 }
 
 void LoaderFrame2::startLoading() {
     if (!loadingStopped) return;
+    setLoadingCancelled(false);
     initSound();
     if (loaderThread) {
         loaderThread->join(0);
@@ -118,7 +171,7 @@ void LoaderFrame2::run() {
             bool ok = c->loadResources();
             if (ok) ok = c->loadData();
             if (!ok) {
-                if (window) window->system().postMessage(window, MSG_CLOSE);
+                if (window && !closing) window->system().postMessage(window, MSG_CLOSE);
                 return;
             }
         } catch (Exception* e) {
@@ -139,6 +192,11 @@ bool LoaderFrame2::keyDown(Event*, int key) {
     return false;
 }
 
+void LoaderFrame2::toggleFullScreen() {
+    Frame::toggleFullScreen();
+    if (settings) settings->writeInt("FULLSCREEN", fullScreen ? 1 : 0);
+}
+
 void LoaderFrame2::onClose() {
     if (canvas) canvas->requestExit();
 }
@@ -150,12 +208,15 @@ void LoaderFrame2::exitApplication() {
     }
     if (fullScreen) setFullScreen(false, true);
     closing = true;
+    // A load still running gives up at its next item, so the window goes at once.
+    if (loadingStopped == false && canvas && !canvas->isDataLoaded()) setLoadingCancelled(true);
     if (settings) settings->writeInt("NORMALEXIT", 1);
     Frame::exitApplication();
 }
 
 void LoaderFrame2::onDestroy() {
     Ref<LoaderFrame2> keep(this);
+    stopSoundRetries();
     stopCanvas(0);
     if (loaderThread) {
         loaderThread->join(0);

@@ -5,7 +5,10 @@
 //
 // Threads: the window thread runs everything here except `run` (the loader thread), which only
 // calls the canvas and posts messages, and loadingFinished (also on the loader thread).
-#include <atomic>  // flags
+#include <atomic>              // flags
+#include <condition_variable>  // the sound retries' pause
+#include <mutex>               // its lock
+#include <thread>              // the sound retries
 
 #include "core/String.h"     // names
 #include "shell/Frame.h"     // base class
@@ -23,11 +26,17 @@ public:
     // Opens the settings under the product key, picks full screen or windowed mode, initialises
     // the canvas with the data name, and keeps it (setCanvas).
     virtual bool setCanvasAndLoad(GameCanvas2* canvas, const String& dataName, const String& productKey);
+    // The display mode for every later setCanvasAndLoad, whatever is stored: -1 the stored
+    // choice, 0 windowed, 1 full screen.  The stored choice is not changed.
+    static void overrideFullScreen(int mode);
     // Stops and destroys a canvas already set, then keeps the new one (a reference).
     virtual bool setCanvas(GameCanvas2* canvas);
     virtual void onCanvasSet() {}
-    // Starts the sound engine with the "MIXBUFFER" and "USEWINMM" settings: on failure once
-    // more after 3000 ms, then once with the wave-out output.  The last attempt's result.
+    // Starts the sound engine with the "MIXBUFFER" and "USEWINMM" settings.  When no device
+    // opens, the engine runs silently at once (startSilentSound, one line on standard error)
+    // and the retries go on off the start-up path, on a thread of their own: once more after
+    // 3000 ms, then once with the wave-out output; a retry that succeeds brings the sound in.
+    // True when the first attempt opened a device.
     virtual bool initSound();
     // While loading is stopped: initSound, then a new loader thread.
     virtual void startLoading();
@@ -40,6 +49,8 @@ public:
 
     // Escape in full screen goes back to the window.
     bool keyDown(Event* e, int key) override;
+    // The switch, remembered for the next start in "FULLSCREEN" as the options switch does.
+    void toggleFullScreen() override;
     // A close request runs the canvas's requestExit (nothing without a canvas).
     void onClose() override;
     // Stops the canvas, waits for the loader thread, destroys the canvas, stops the sound
@@ -64,10 +75,19 @@ public:
     bool isMinimisedFromFullScreen() const { return minimisedFromFullScreen; }
     const String& getProgramDir() const { return programDir; }
 
+    // True while the sound retries still run.
+    bool isRetryingSound() const { return soundRetrying.load(); }
+    // Waits for the sound retries to end (tests).
+    void waitForSoundRetries();
+
 protected:
-    // The sound engine start and the pause between attempts (tests replace them).
+    // The sound engine start, its silent start and the pause between attempts (tests replace
+    // them).  The pause returns false when the frame is closing: no more attempts then.
     virtual bool startSound(int mixBufferMs, bool useWaveOut);
-    virtual void pauseBeforeRetry(int milliseconds);
+    virtual bool startSilentSound(int mixBufferMs);
+    virtual bool pauseBeforeRetry(int milliseconds);
+    // Ends the retries (at once, waiting for an attempt under way).
+    void stopSoundRetries();
 
     Thread* loaderThread = nullptr;
     GameCanvas2* canvas = nullptr;
@@ -76,4 +96,11 @@ protected:
     std::atomic<bool> closing{false};
     User* settings = nullptr;
     String programDir;
+
+private:
+    std::thread soundRetry;
+    std::atomic<bool> soundRetrying{false};
+    std::mutex retryLock;
+    std::condition_variable retryWake;
+    bool retryStop = false;  // guarded by retryLock
 };

@@ -1,6 +1,7 @@
 #include "shell/MyFrame.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/Class.h"
 #include "core/Ref.h"
@@ -12,6 +13,7 @@
 #include "platform/Threads.h"
 #include "platform/Window.h"
 #include "resources/DataLoader.h"
+#include "resources/LoaderHooks.h"
 #include "shell/BuiltinArt.h"
 #include "shell/GameCanvas2.h"
 
@@ -112,9 +114,27 @@ bool MyFrame::create(Component* p, const Rectangle& r) {
         if (window) ws.stopTimer(window, kTimerId);
         return false;
     }
+    // What the loading screen's bar measures against: the pictures and sounds the texts name.
+    {
+        Ref<DataLoader> lister = adopt(new DataLoader(getProgramDir(), nullptr, nullptr));
+        std::vector<DataLoader::Need> needs;
+        String error;
+        loadTotal = 0;
+        if (lister->listNeeds(String("+datfile"), needs, error))
+            for (const DataLoader::Need& n : needs) loadTotal += n.kind != DataLoader::Need::Text;
+        loadedBase = loadedItemCount();
+    }
     startLoading();
     if (c) c->requestFocus();
     return true;
+}
+
+int MyFrame::progressPixels() const {
+    if (loadTotal <= 0) return 0;
+    int done = loadedItemCount() - loadedBase;
+    if (done <= 0) return 0;
+    if (done >= loadTotal) return kBarWidth;
+    return int(int64_t(done) * kBarWidth / loadTotal);
 }
 
 void MyFrame::update(Graphics* g) {
@@ -127,6 +147,15 @@ void MyFrame::update(Graphics* g) {
     if (caption && caption->isLoaded()) {
         bg->getFancy()->setBlend(captionAlpha(timerTicks), 128, 128, 128);
         bg->drawImage(caption, 0, 326);
+        bg->getFancy()->setBlend(128, 128, 128, 128);
+    }
+    // The progress bar: a dark track, filled from the left as the loader works.
+    bg->setColor(Color(48, 48, 46));
+    bg->fillRect(kBarX - 1, kBarY - 1, kBarWidth + 2, kBarHeight + 2);
+    const int filled = progressPixels();
+    if (filled > 0) {
+        bg->setColor(Color(236, 200, 120));
+        bg->fillRect(kBarX, kBarY, filled, kBarHeight);
     }
     bg->dispose();
     g->drawImage(loadBuffer, 0, 0);

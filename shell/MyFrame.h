@@ -37,6 +37,11 @@ public:
     // The caption's blend level (0...128) after `ticks` timer ticks: one pulse per 24 ticks.
     static int captionAlpha(int ticks);
 
+    // The progress bar under the caption: the pictures and sounds loaded so far out of those
+    // the section texts name.  Filled pixels of the bar's kBarWidth.
+    int progressPixels() const;
+    static const int kBarX = 250, kBarY = 380, kBarWidth = 300, kBarHeight = 8;
+
     // Milliseconds the start-up pump runs when there is a logo.
     static const int kPumpMs = 20;
     static const int kTimerId = 1;
@@ -48,4 +53,6 @@ private:
     Image* caption = nullptr;
     Image* loadBuffer = nullptr;
     int timerTicks = 0;
+    int loadedBase = 0;   // loadedItemCount() when loading began
+    int loadTotal = 0;    // the images and clips the section texts name
 };

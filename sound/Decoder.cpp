@@ -89,6 +89,31 @@ int memSeek(void* src, ogg_int64_t offset, int whence) {
 
 long memTell(void* src) { return long(static_cast<MemoryFile*>(src)->pos); }
 
+// True when every Ogg page capture pattern in the bytes carries the serial number of the first
+// one: a single logical stream. libvorbisfile (1.3.7) opens seekable data by bisecting for the
+// links of a chained stream, and when a later link is damaged it returns from the bisection
+// without freeing the serial number list it made for that link. Chained or mixed data is
+// therefore opened without seeking, which never bisects and plays the links in order.
+bool singleLogicalStream(const uint8_t* data, size_t size) {
+    bool have = false;
+    uint32_t first = 0;
+    for (size_t i = 0; i + 18 <= size; ++i) {
+        const void* hit = std::memchr(data + i, 'O', size - 18 - i + 1);
+        if (!hit) break;
+        i = size_t(static_cast<const uint8_t*>(hit) - data);
+        if (std::memcmp(data + i, "OggS", 4) != 0) continue;
+        const uint8_t* p = data + i + 14;
+        const uint32_t serial = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        if (!have) {
+            first = serial;
+            have = true;
+        } else if (serial != first) {
+            return false;
+        }
+    }
+    return true;
+}
+
 class VorbisDecoder : public Decoder {
 public:
     VorbisDecoder(const uint8_t* data, size_t size) : file_{data, size, 0} {}
@@ -96,7 +121,9 @@ public:
         if (open_) ov_clear(&vf_);
     }
     bool open(std::string* error) {
-        ov_callbacks cb{memRead, memSeek, nullptr, memTell};
+        seekable_ = singleLogicalStream(file_.data, file_.size);
+        ov_callbacks cb{memRead, seekable_ ? memSeek : nullptr, nullptr, seekable_ ? memTell : nullptr};
+        file_.pos = 0;
         if (ov_open_callbacks(&file_, &vf_, nullptr, 0, cb) != 0) {
             setError(error, "not a readable Ogg Vorbis stream");
             return false;
@@ -135,7 +162,15 @@ public:
     }
     bool rewind() override {
         ended_ = false;
-        return ov_pcm_seek(&vf_, 0) == 0 || ov_raw_seek(&vf_, 0) == 0;
+        if (seekable_) return ov_pcm_seek(&vf_, 0) == 0 || ov_raw_seek(&vf_, 0) == 0;
+        // Opened without seeking: start again from the first byte.
+        if (open_) ov_clear(&vf_);
+        vf_ = OggVorbis_File{};
+        open_ = false;
+        const int channels = channels_, rate = rate_;
+        if (open(nullptr) && channels_ == channels && rate_ == rate) return true;
+        ended_ = true;
+        return false;
     }
 
 private:
@@ -143,6 +178,7 @@ private:
     OggVorbis_File vf_{};
     bool open_ = false;
     bool ended_ = false;
+    bool seekable_ = true;
 };
 
 // --- MPEG audio -----------------------------------------------------------------------------
@@ -191,6 +227,8 @@ public:
             return false;
         }
         mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        // As far past leading junk as the format detection looks for the stream.
+        mpg123_param(mh_, MPG123_RESYNC_LIMIT, long(kMpegJunkLimit), 0);
         mpg123_format_none(mh_);
         static const long rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
         for (long r : rates) mpg123_format(mh_, r, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);

@@ -1,6 +1,9 @@
 #include "sound/Format.h"
 
-#include <cstring>  // memcmp
+#include <libopenmpt/libopenmpt.h>
+
+#include <algorithm>  // min
+#include <cstring>    // memcmp
 #include <fstream>  // detectFileFormat
 #include <vector>   // its header buffer
 
@@ -45,6 +48,36 @@ bool isMpegFrames(const uint8_t* data, size_t size) {
     if (len == 0) return false;
     if (len + 4 <= size) return mpegFrameLength(data + len) != 0;
     return true;
+}
+
+// libopenmpt's own test of the first bytes: it knows every format it plays, including those
+// without a signature (15-sample Soundtracker files and the like).
+bool isModuleForOpenMpt(const uint8_t* data, size_t size) {
+    const size_t head = std::min(size, openmpt_probe_file_header_get_recommended_size());
+    int r = openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, data, head, uint64_t(size),
+                                      openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr,
+                                      nullptr, nullptr);
+    return r == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
+}
+
+// MPEG frames after bytes that are not (a broken tag, padding, some header): like mpg123, the
+// stream is found by looking for a frame header further on, within kMpegJunkLimit bytes.  A
+// match there must be followed by two more valid frame headers inside the data.
+bool isMpegAfterJunk(const uint8_t* data, size_t size) {
+    for (size_t at = 1; at <= kMpegJunkLimit && at + 4 <= size; ++at) {
+        size_t len = mpegFrameLength(data + at);
+        if (len == 0) continue;
+        size_t next = at + len;
+        bool ok = true;
+        for (int more = 0; more < 2 && ok; ++more) {
+            ok = next + 4 <= size;
+            size_t l = ok ? mpegFrameLength(data + next) : 0;
+            ok = l != 0;
+            next += l;
+        }
+        if (ok) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -94,13 +127,15 @@ Format detectFormat(const uint8_t* data, size_t size) {
     if (size >= 1084 && isModSignature(data + 1080)) return Format::Module;
     if (isId3(data, size)) return Format::Mpeg;
     if (isMpegFrames(data, size)) return Format::Mpeg;
+    if (isModuleForOpenMpt(data, size)) return Format::Module;
+    if (isMpegAfterJunk(data, size)) return Format::Mpeg;
     return Format::Unknown;
 }
 
 Format detectFileFormat(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Format::Unknown;
-    std::vector<uint8_t> head(4096);
+    std::vector<uint8_t> head(std::max<size_t>(4096, kMpegJunkLimit + 4096));
     in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
     head.resize(size_t(in.gcount()));
     return detectFormat(head.data(), head.size());

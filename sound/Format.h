@@ -11,9 +11,13 @@ enum class Format {
     Unknown,
     Wave,       // RIFF....WAVE
     OggVorbis,  // OggS page whose first packet is a Vorbis identification header
-    Mpeg,       // an ID3v2 tag or an MPEG audio frame header (layers I to III)
-    Module,     // S3M ("SCRM" at 44), XM, IT ("IMPM") or a 31-instrument MOD signature at 1080
+    Mpeg,       // an ID3v2 tag or MPEG audio frames (layers I to III), also after leading junk
+    Module,     // S3M ("SCRM" at 44), XM, IT ("IMPM"), a MOD signature at 1080, or anything else
+                // libopenmpt's own probe takes for a module it plays
 };
+
+// How far into the data an MPEG stream is looked for (mpg123 resyncs as far).
+constexpr size_t kMpegJunkLimit = 4096;
 
 // Looks at no more than the first few kilobytes; never reads past `size`.
 Format detectFormat(const uint8_t* data, size_t size);

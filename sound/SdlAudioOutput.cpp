@@ -1,16 +1,40 @@
 #include "sound/SdlAudioOutput.h"
 
 #include <cstring>  // memset
+#include <mutex>    // call_once
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 namespace sound {
+
+namespace {
+
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes a dozen lines to standard error for every device it cannot open, and SDL asks it
+// several times on a machine without a sound card.  Whether the sound works is the program's
+// to say (in one line): ALSA's own messages are silenced, when ALSA is there at all.
+void quietAlsa() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaMessage);
+        // The library stays loaded: SDL uses the same copy.
+    });
+}
+
+}  // namespace
 
 SdlAudioOutput::~SdlAudioOutput() { close(); }
 
 bool SdlAudioOutput::open(int rate, int bufferFrames, Fill fill, void* user) {
     close();
     if (!fill || rate <= 0) return false;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     subsystem_ = true;
     fill_ = fill;

@@ -103,10 +103,38 @@ bool SoundEngine::init(std::unique_ptr<AudioOutput> output, int mixRate, int cha
     }
     output_ = std::move(output);
     open_.store(true, std::memory_order_release);
-    if (realtime) {
-        feederStop_ = false;
-        feeder_ = std::thread([this] { feederLoop(); });
+    if (realtime) startFeeder();
+    return true;
+}
+
+void SoundEngine::startFeeder() {
+    if (feeder_.joinable()) return;
+    feederStop_ = false;
+    feeder_ = std::thread([this] { feederLoop(); });
+}
+
+void SoundEngine::stopFeeder() {
+    if (!feeder_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(feederLock_);
+        feederStop_ = true;
     }
+    feederWake_.notify_all();
+    feeder_.join();
+}
+
+bool SoundEngine::switchOutput(std::unique_ptr<AudioOutput> output) {
+    std::lock_guard<std::mutex> life(lifecycle_);
+    if (!isOpen() || !output) return false;
+    const bool realtime = output->realtime();
+    // Both outputs may ask for frames for a moment: the fill functions take the mixer lock, so
+    // the mix stays whole; the old output just hears part of it.
+    if (!output->open(mixRate_, bufferFrames_, realtime ? fillRealtime : fillPulled, this)) return false;
+    std::unique_ptr<AudioOutput> old = std::move(output_);
+    output_ = std::move(output);
+    old->close();
+    if (realtime) startFeeder();
+    else stopFeeder();
     return true;
 }
 
@@ -117,14 +145,7 @@ void SoundEngine::close() {
         std::lock_guard<std::mutex> api(api_);
         open_.store(false, std::memory_order_release);
     }
-    if (feeder_.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(feederLock_);
-            feederStop_ = true;
-        }
-        feederWake_.notify_all();
-        feeder_.join();
-    }
+    stopFeeder();
     // Closing the output waits for its callback; the callback takes only the mixer lock.
     output_->close();
     std::lock_guard<std::mutex> api(api_);

@@ -55,6 +55,10 @@ public:
     // Opens `output` at `mixRate` Hz with `channels` sample/stream channels. False (and nothing
     // open) when the output cannot start. Calling init on an open engine returns true.
     bool init(std::unique_ptr<AudioOutput> output, int mixRate, int channels);
+    // Moves an open engine to another output: `output` is opened like the first one, then the
+    // old one is closed.  Everything loaded stays loaded and everything playing plays on.
+    // False (the old output kept) when the engine is not open or `output` cannot start.
+    bool switchOutput(std::unique_ptr<AudioOutput> output);
     // Stops the output and frees every sample, stream and module.
     void close();
     bool isOpen() const { return open_.load(std::memory_order_acquire); }
@@ -123,6 +127,8 @@ private:
     static void fillPulled(void* self, int16_t* out, int frames);
     void mix(int16_t* out, int frames);
     void feederLoop();
+    void startFeeder();
+    void stopFeeder();
 
     int voiceOf(int channel) const;  // voice index of a live handle, -1 otherwise (mixer lock)
     int handleFor(int voice);        // new handle for a voice being started (mixer lock)

@@ -1,6 +1,7 @@
 #include "sprites/AnimateSprite.h"
 
 #include "core/Class.h"     // DEFINE_CREATABLE_CLASS
+#include "core/DataRange.h" // clampCoordinate
 #include "gfx/Graphics.h"   // painting
 
 DEFINE_CREATABLE_CLASS(AnimateSprite, Sprite)
@@ -52,14 +53,14 @@ void AnimateSprite::paint(Graphics* g) {
 
 void AnimateSprite::moveTo(int nx, int ny) {
     Sprite::moveTo(nx, ny);
-    targetX = nx;
-    targetY = ny;
+    targetX = x;  // as clamped
+    targetY = y;
 }
 
 void AnimateSprite::setLocation(int nx, int ny) {
     Sprite::setLocation(nx, ny);
-    targetX = nx;
-    targetY = ny;
+    targetX = x;
+    targetY = y;
 }
 
 void AnimateSprite::moveBy(int dx, int dy) {
@@ -113,8 +114,8 @@ Sprite* AnimateSprite::clone() {
 }
 
 void AnimateSprite::glideTo(int nx, int ny, int steps) {
-    targetX = nx;
-    targetY = ny;
+    targetX = clampCoordinate(int64_t(nx));  // the glide's differences stay in range
+    targetY = clampCoordinate(int64_t(ny));
     glideSteps = steps;
     animPending = true;
 }

@@ -15,7 +15,7 @@ bool ButtonSprite::configure(ImageArray& images, IntArray& params) {
                        ? static_cast<Image*>(images.data[0])
                        : nullptr;
     setFrames(first, paramAt(params, 2), paramAt(params, 3));
-    moveTo(paramAt(params, 0), paramAt(params, 1));
+    moveTo(coordAt(params, 0), coordAt(params, 1));
     setStateFrames(paramAt(params, 4), paramAt(params, 5), paramAt(params, 6), -1, -1);
     if (params.size() >= 8) setState(params[7]);
     return true;
@@ -73,15 +73,15 @@ void ButtonSprite::suspend() {
 bool RectButtonSprite::configure(ImageArray& images, IntArray& params) {
     (void)images;
     if (params.size() < 4) return false;
-    hotRect.setBounds(params[0], params[1], params[2], params[3]);
+    hotRect.setBounds(coordAt(params, 0), coordAt(params, 1), coordAt(params, 2), coordAt(params, 3));
     if (params.size() >= 5) setState(params[4]);
     return true;
 }
 
 void RectButtonSprite::moveTo(int nx, int ny) {
     AnimateSprite::moveTo(nx, ny);
-    hotRect.x = nx;
-    hotRect.y = ny;
+    hotRect.x = x;  // as clamped
+    hotRect.y = y;
 }
 
 bool RectButtonSprite::contains(int px, int py) {

@@ -13,7 +13,7 @@ bool FaderSprite::configure(ImageArray& images, IntArray& params) {
     Ref<Image> picture = adopt(imageFromList(images));
     setPicture(picture.get());
     edge = -1;
-    moveTo(paramAt(params, 0), paramAt(params, 1));
+    moveTo(coordAt(params, 0), coordAt(params, 1));
     return true;
 }
 

@@ -12,9 +12,9 @@ FancyContainer::~FancyContainer() = default;
 
 bool FancyContainer::configure(ImageArray& images, IntArray& params) {
     (void)images;
-    width = paramAt(params, 2);
-    height = paramAt(params, 3);
-    moveTo(paramAt(params, 0), paramAt(params, 1));
+    width = coordAt(params, 2);
+    height = coordAt(params, 3);
+    moveTo(coordAt(params, 0), coordAt(params, 1));
     return true;
 }
 

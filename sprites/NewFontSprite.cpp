@@ -1,6 +1,7 @@
 #include "sprites/NewFontSprite.h"
 
-#include "core/Class.h"    // DEFINE_CREATABLE_CLASS
+#include "core/Class.h"      // DEFINE_CREATABLE_CLASS
+#include "core/DataRange.h"  // clampCoordinate
 #include "gfx/Graphics.h"  // painting
 
 DEFINE_CREATABLE_CLASS(NewFontSprite, Sprite)
@@ -18,7 +19,7 @@ Image* imageAt(ImageArray& images, int i) {
 bool NewFontSprite::configure(ImageArray& images, IntArray& params) {
     setFont(imageAt(images, 0), imageAt(images, 1));
     if (params.size() >= 3) align = params[2];
-    moveTo(paramAt(params, 0), paramAt(params, 1));
+    moveTo(coordAt(params, 0), coordAt(params, 1));
     return true;
 }
 
@@ -39,12 +40,13 @@ NewFontSprite::Glyph NewFontSprite::glyphOf(unsigned char code) const {
     const int64_t words = int64_t(glyphs->getWidth()) * glyphs->getHeight();
     if (int64_t(index) * 6 + 6 > words) return g;
     const int32_t* r = reinterpret_cast<const int32_t*>(glyphs->pixels()) + index * 6;
-    g.sx = r[0];
-    g.sy = r[1];
-    g.width = r[2];
-    g.height = r[3];
-    g.left = r[4];
-    g.advance = r[5];
+    // The table is data: every field is clamped to the coordinate range.
+    g.sx = clampCoordinate(int64_t(r[0]));
+    g.sy = clampCoordinate(int64_t(r[1]));
+    g.width = clampCoordinate(int64_t(r[2]));
+    g.height = clampCoordinate(int64_t(r[3]));
+    g.left = clampCoordinate(int64_t(r[4]));
+    g.advance = clampCoordinate(int64_t(r[5]));
     return g;
 }
 
@@ -55,13 +57,13 @@ void NewFontSprite::measure() {
         width = 0;
         return;
     }
-    int w = 0;
+    int64_t w = 0;  // a long line of wide glyphs may pass the int range; the width is clamped
     for (int i = 0; i < n; ++i) w += glyphOf(static_cast<unsigned char>(text.charAt(i))).advance;
     w -= glyphOf(static_cast<unsigned char>(text.charAt(0))).left;
     const unsigned char last = static_cast<unsigned char>(text.charAt(n - 1));
     const Glyph gl = glyphOf(last);
     if (last != ' ' && gl.advance < gl.left + gl.width) w += gl.left + gl.width - gl.advance;
-    width = w;
+    width = clampCoordinate(w);
 }
 
 void NewFontSprite::setText(const char* s) {
@@ -95,10 +97,10 @@ void NewFontSprite::paint(Graphics* g) {
     if (!g || !isShown() || !image || !glyphs || !glyphs->isLoaded()) return;
     const int n = text.length();
     if (n == 0 || width <= 0) return;
-    int pen = leftEdge();
+    int64_t pen = leftEdge();
     for (int i = 0; i < n; ++i) {
         const Glyph gl = glyphOf(static_cast<unsigned char>(text.charAt(i)));
-        const int at = i == 0 ? pen : pen + gl.left;
+        const int at = clampCoordinate(i == 0 ? pen : pen + gl.left);
         if (gl.width > 0 && gl.height > 0) {
             Ref<Graphics> d = adopt(g->create());
             d->clipRect(at, y, gl.width, gl.height);

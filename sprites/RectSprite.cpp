@@ -12,10 +12,10 @@ RectSprite::RectSprite() = default;
 
 bool RectSprite::configure(ImageArray& images, IntArray& params) {
     (void)images;
-    x = paramAt(params, 0);
-    y = paramAt(params, 1);
-    width = paramAt(params, 2);
-    height = paramAt(params, 3);
+    x = coordAt(params, 0);
+    y = coordAt(params, 1);
+    width = coordAt(params, 2);
+    height = coordAt(params, 3);
     color = uint32_t(paramAt(params, 4));
     if (params.size() >= 6) visible.store(params[5] != 0);
     if (params.size() >= 7) stipple = params[6] != 0;

@@ -1,6 +1,7 @@
 #include "sprites/Sprite.h"
 
 #include "core/Class.h"      // DEFINE_CREATABLE_CLASS
+#include "core/DataRange.h"  // clampCoordinate
 #include "gfx/Graphics.h"    // painting
 
 DEFINE_CREATABLE_CLASS(Sprite, SpriteBase)
@@ -28,7 +29,7 @@ Image* Sprite::imageFromList(ImageArray& images) {
 bool Sprite::configure(ImageArray& images, IntArray& params) {
     Ref<Image> img = adopt(imageFromList(images));
     if (img) setImage(img.get());
-    moveTo(paramAt(params, 0), paramAt(params, 1));
+    moveTo(coordAt(params, 0), coordAt(params, 1));
     return true;
 }
 
@@ -84,22 +85,24 @@ bool Sprite::update(int frame, Rectangle& out) {
     return spriteStep(out);
 }
 
+// Positions stay in the coordinate range of core/DataRange.h, whatever the caller passes, so
+// the dirty rectangles built from them cannot overflow.
 void Sprite::moveTo(int nx, int ny) {
     invalidate();
-    x = nx;
-    y = ny;
+    x = clampCoordinate(int64_t(nx));
+    y = clampCoordinate(int64_t(ny));
     invalidate();
 }
 
 void Sprite::setLocation(int nx, int ny) {
-    x = nx;
-    y = ny;
+    x = clampCoordinate(int64_t(nx));
+    y = clampCoordinate(int64_t(ny));
 }
 
 void Sprite::moveBy(int dx, int dy) {
     invalidate();
-    x += dx;
-    y += dy;
+    x = clampCoordinate(int64_t(x) + dx);
+    y = clampCoordinate(int64_t(y) + dy);
     invalidate();
 }
 

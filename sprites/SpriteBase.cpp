@@ -1,6 +1,7 @@
 #include "sprites/SpriteBase.h"
 
-#include "core/Region.h"  // tick adds to the region
+#include "core/DataRange.h"  // coordAt
+#include "core/Region.h"     // tick adds to the region
 
 DEFINE_CLASS(SpriteBase, Object)
 
@@ -22,3 +23,5 @@ void mergeRect(Rectangle& target, const Rectangle& r) {
 int paramAt(const IntArray& params, int i, int fallback) {
     return i >= 0 && i < params.size() ? params[i] : fallback;
 }
+
+int coordAt(const IntArray& params, int i, int fallback) { return clampCoordinate(int64_t(paramAt(params, i, fallback))); }

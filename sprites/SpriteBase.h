@@ -48,3 +48,5 @@ public:
 void mergeRect(Rectangle& target, const Rectangle& r);
 // Integer parameter i of a configure list, or `fallback` when the list is shorter.
 int paramAt(const IntArray& params, int i, int fallback = 0);
+// Parameter i taken as a coordinate or a size: clamped to the data range of core/DataRange.h.
+int coordAt(const IntArray& params, int i, int fallback = 0);

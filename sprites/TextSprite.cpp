@@ -11,7 +11,7 @@ TextSprite::TextSprite() : systemSmoothing(isFontSmoothing()) {}
 bool TextSprite::configure(ImageArray& images, IntArray& params) {
     (void)images;
     if (params.size() >= 3) align = params[2];
-    moveTo(paramAt(params, 0), paramAt(params, 1));
+    moveTo(coordAt(params, 0), coordAt(params, 1));
     return true;
 }
 

@@ -28,7 +28,7 @@ bool WaveSprite::configure(ImageArray& images, IntArray& params) {
             setImage(framed.get());
         }
     }
-    moveTo(paramAt(params, 0), paramAt(params, 1));
+    moveTo(coordAt(params, 0), coordAt(params, 1));
     return true;
 }
 

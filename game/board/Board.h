@@ -53,7 +53,7 @@ public:
     using ImageSource = std::function<Image*(const std::string& stem)>;
 
     // A coordinate sum from data, kept within +-1000000 (it cannot overflow further sums).
-    static int clampCoordinate(long long v) { return geometry::clampCoordinate(v); }
+    static int clampCoordinate(long long v) { return ::clampCoordinate(int64_t(v)); }
 
     // Points of a laid stone by its cell count: 5, 15, 25, 50, 100, then 200 for 6 or more.
     static int pointsFor(int cells);

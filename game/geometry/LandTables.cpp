@@ -1,6 +1,7 @@
 #include "game/geometry/LandTables.h"
 
-#include "core/String.h"  // foldCase
+#include "core/DataRange.h"  // clampCoordinate
+#include "core/String.h"     // foldCase
 
 namespace geometry {
 
@@ -91,7 +92,7 @@ void LandTables::readStoneTypes(const uint8_t* data, size_t size) {
         if (s.declaredCells >= 1 && s.declaredCells <= kMaxStoneCells) {
             for (int k = 0; k < s.declaredCells; ++k) {
                 const uint8_t* c = r + kStoneComponentOffset + k * kStoneComponentSize;
-                s.cells.push_back({readI32(c), readI32(c + 4), readI32(c + 8)});
+                s.cells.push_back({readI32(c), clampCoordinate(int64_t(readI32(c + 4))), clampCoordinate(int64_t(readI32(c + 8)))});
             }
         }
         stoneTable.push_back(std::move(s));
@@ -121,8 +122,8 @@ bool LandTables::cellPosition(int fish, int& x, int& y) const {
 bool LandTables::slotPosition(int fish, int offX, int offY, int& x, int& y) const {
     int px = 0, py = 0;
     if (!cellPosition(fish, px, py)) return false;
-    x = clampCoordinate((long long)offX + px);
-    y = clampCoordinate((long long)offY + py);
+    x = clampCoordinate(int64_t(offX) + px);
+    y = clampCoordinate(int64_t(offY) + py);
     return true;
 }
 

@@ -5,7 +5,8 @@
 // Every table is an array of fixed-size little-endian records; a trailing partial record is
 // dropped. Nothing read from the bytes is trusted: indices are bounded by the table sizes when
 // they are used, and a stone record whose component count lies outside 1..12 has no cells (it
-// can never be laid).
+// can never be laid). A stone cell's offset is clamped to the coordinate range of
+// core/DataRange.h (±2^20) as it is read.
 //
 // Identity strings: a stone type is known by its name followed by the land number in decimal
 // ("L3x" in land 2 is "L3x2"); the same string names its image. The rotation field of a record
@@ -14,6 +15,8 @@
 #include <cstdint>  // uint8_t
 #include <string>   // names
 #include <vector>   // tables
+
+#include "core/DataRange.h"  // kCoordinateLimit, clampCoordinate
 
 namespace geometry {
 
@@ -31,12 +34,6 @@ constexpr int kStoneComponentSize = 36;
 constexpr int kMaxStoneCells = 12;
 constexpr int kFishTypeNameOffset = 8;        // uint8 length + chars
 constexpr int kMaxStoneTypes = 100;           // per-type counts in the game are this long
-constexpr int kCoordinateLimit = 1000000;     // screen coordinates derived from data stay within +-this
-
-// A coordinate sum from data, kept within +-kCoordinateLimit (so further sums cannot overflow).
-inline int clampCoordinate(long long v) {
-    return v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : int(v);
-}
 
 // Land numbers and the prefixes of their items.
 constexpr int kLandCount = 3;
@@ -65,7 +62,7 @@ struct LandFishType {
 };
 
 // One cell of a stone: its fish type (1-based) and the offset of the cell's top-left from the
-// stone's top-left.
+// stone's top-left (within ±kCoordinateLimit).
 struct StoneCell {
     int fishType = 0;
     int dx = 0;

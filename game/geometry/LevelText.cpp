@@ -4,6 +4,7 @@
 #include <climits>    // INT_MAX
 #include <cmath>      // isnan
 
+#include "core/DataRange.h"        // clampCoordinate
 #include "core/InputStream.h"      // ByteArrayInputStream
 #include "core/Ref.h"              // adopt
 #include "core/StreamTokenizer.h"  // the level item syntax
@@ -43,9 +44,16 @@ public:
         next();
         return isNumber() ? truncateToInt(tok->nval) : 0;
     }
-    double readNumber() {
+    // A coordinate or offset: clamped to the range of core/DataRange.h.
+    int readCoordinate() {
         next();
-        return isNumber() ? tok->nval : 0.0;
+        return isNumber() ? clampCoordinate(tok->nval) : 0;
+    }
+    // A position that keeps its fraction, clamped the same way (NaN reads as 0).
+    double readPosition() {
+        next();
+        if (!isNumber() || std::isnan(tok->nval)) return 0.0;
+        return std::clamp(tok->nval, -double(kCoordinateLimit), double(kCoordinateLimit));
     }
 
 private:
@@ -86,13 +94,13 @@ Puzzle readPuzzle(const uint8_t* data, size_t size) {
     if (!data || size == 0) return p;
     LevelReader in(data, size);
     p.land = in.readInt();
-    p.offsetX = in.readInt();
-    p.offsetY = in.readInt();
+    p.offsetX = in.readCoordinate();
+    p.offsetY = in.readCoordinate();
     for (PuzzleCover& c : p.covers) {
         in.next();
         if (in.isWord()) c.word = in.word().c_str();
-        c.x = in.readInt();
-        c.y = in.readInt();
+        c.x = in.readCoordinate();
+        c.y = in.readCoordinate();
     }
     int section = 0;
     for (;;) {
@@ -114,9 +122,9 @@ Puzzle readPuzzle(const uint8_t* data, size_t size) {
         r.trayType = truncateToInt(in.number());
         r.shownType = in.readInt();
         bool cut = in.atEnd();
-        r.x = in.readNumber();
+        r.x = in.readPosition();
         cut = cut || in.atEnd();
-        r.y = in.readNumber();
+        r.y = in.readPosition();
         cut = cut || in.atEnd();
         if (cut || r.trayType < 0 || r.trayType >= kMaxTypeNumber || r.shownType < 0 ||
             r.shownType >= kMaxTypeNumber) {
@@ -143,9 +151,9 @@ int readLevelOffsets(const uint8_t* data, size_t size, LevelOffsets& out) {
     LevelReader in(data, size);
     int pairs = 0;
     for (int i = 0; i < 160; ++i) {
-        int x = in.readInt();
+        int x = in.readCoordinate();
         if (in.atEnd()) break;
-        int y = in.readInt();
+        int y = in.readCoordinate();
         if (in.atEnd()) break;
         out.x[i / 40][i % 40 + 1] = x;
         out.y[i / 40][i % 40 + 1] = y;

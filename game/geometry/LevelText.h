@@ -7,7 +7,9 @@
 // byte is a word character. "Read an int" takes the next token and truncates it if it is a
 // number, else gives 0. Since bytes 0..32 (carriage return too) are white space, a ";"
 // comment runs to the end of the item: level items carry no comments. A quoted word is a word
-// like any other ("/f" in quotes opens a list).
+// like any other ("/f" in quotes opens a list). Offsets, cover positions and hint positions
+// are clamped to the coordinate range of core/DataRange.h (±2^20) as they are read; cell and
+// type numbers are only saturated to the int range and bounded where they are used.
 #include <cstdint>  // uint8_t
 #include <string>   // cover words
 #include <vector>   // slots, records

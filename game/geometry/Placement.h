@@ -16,6 +16,9 @@
 //  * removing: for each cell k, the first spot whose centre lies closer than 10 pixels
 //    (squared distance < 100) to the cell's centre is freed, whatever its fish type.
 //
+// Positions, offsets and the snap distance are clamped to the coordinate range of
+// core/DataRange.h (±2^20) where they enter, so the sums of the rule cannot overflow.
+//
 // A grid index finds candidates quickly; results are identical to the plain scans (the tests
 // compare both).
 #include <cstdint>        // int64_t

@@ -1,19 +1,62 @@
 #include "platform/sdl/SdlWindowSystem.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/MessageBox.h"
 #include "platform/Threads.h"
+#include "platform/sdl/X11Geometry.h"
 
 namespace platform {
 
 namespace {
+
+// The fields of Xlib's XErrorEvent that are read here (its layout is fixed by the X11 ABI).
+struct XErrorEventFields {
+    int type;
+    void* display;
+    unsigned long resourceId;
+    unsigned long serial;
+    unsigned char errorCode;
+    unsigned char requestCode;
+    unsigned char minorCode;
+};
+
+int reportXError(void*, XErrorEventFields* e) {
+    static std::atomic<int> reported{0};
+    if (reported.fetch_add(1) < 3)
+        std::fprintf(stderr, "tesselar: X error %d on request %d (resource 0x%lx) ignored\n", int(e->errorCode),
+                     int(e->requestCode), e->resourceId);
+    return 0;
+}
+
+// Xlib's default answer to an error of an asynchronous request is to print it and end the
+// process with status 1.  The requests that can fail so (a window the window manager or the
+// server has already let go of, at a close) leave nothing to repair: the error is reported and
+// the program goes on.  SDL brings Xlib in; it is reached through the loader so that no X
+// header is needed here.
+void keepXErrorsFromEndingTheProcess() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*, XErrorEventFields*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) set(reportXError);
+    dlclose(x11);
+}
+
+// Characters per line of a message box: about 8 pixels each in SDL's box font, so a line and
+// the box's margins stay within 800 pixels.
+const size_t kMessageBoxColumns = 72;
 
 // Set while a message box of ours is up, and for a moment after it closed: the focus changes
 // it causes are not the user's switching to another program.
@@ -82,7 +125,16 @@ public:
         if (on == isFullScreen()) return true;
         if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
         surface = nullptr;
-        if (!on) {
+        if (on) {
+            // Without a window manager nobody acts on the full-screen request: the window keeps
+            // its size while SDL believes it covers the screen.  Cover the screen ourselves.
+            SDL_Rect screen;
+            int w = 0, h = 0;
+            int display = SDL_GetWindowDisplayIndex(win);
+            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0 && nativeWindowSize(win, w, h) &&
+                (w != screen.w || h != screen.h))
+                nativeMoveResize(win, screen.x, screen.y, screen.w, screen.h);
+        } else {
             SDL_SetWindowSize(win, picW, picH);
             centre();
         }
@@ -135,9 +187,16 @@ public:
         height = outH.load();
     }
 
+    // The picture goes into what the player sees: the window's real size where the server
+    // tells it, never more than SDL's surface (which has SDL's idea of the size).
     void refreshOutputSize() {
         int w = picW, h = picH;
         if (win) SDL_GetWindowSize(win, &w, &h);
+        int realW, realH;
+        if (win && nativeWindowSize(win, realW, realH)) {
+            w = std::min(w, realW);
+            h = std::min(h, realH);
+        }
         outW = std::max(1, w);
         outH = std::max(1, h);
     }
@@ -160,7 +219,6 @@ private:
 class SdlWindowSystem : public WindowSystem {
 public:
     SdlWindowSystem() {
-        wakeEvent = SDL_RegisterEvents(1);
         previousPresenter = setMessageBoxPresenter([this](const std::string& title, const std::string& text) {
             showBox(title, text);
         });
@@ -228,22 +286,46 @@ public:
     }
 
 protected:
+    // Waits for SDL's events without SDL's own wait.  SDL wakes a thread waiting in
+    // SDL_WaitEvent by sending an X event to one of our windows over a second connection; when
+    // another thread posted just as the window was being destroyed, that event could reach the
+    // server after the window had gone, and Xlib ended the process on the BadWindow error.  Here
+    // other threads wake the window thread through a condition variable, and SDL is polled
+    // between short waits.
     void pumpNative(int milliseconds) override {
-        SDL_Event e;
-        bool got;
-        if (milliseconds == 0) got = SDL_PollEvent(&e) != 0;
-        else if (milliseconds < 0) got = SDL_WaitEvent(&e) != 0;
-        else got = SDL_WaitEventTimeout(&e, milliseconds) != 0;
-        while (got) {
-            translate(e);
-            got = SDL_PollEvent(&e) != 0;
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
+        for (;;) {
+            SDL_Event e;
+            bool any = false;
+            while (SDL_PollEvent(&e) != 0) {
+                translate(e);
+                any = true;
+            }
+            if (any || milliseconds == 0) return;
+            std::unique_lock<std::mutex> hold(wakeLock);
+            if (woken) {
+                woken = false;
+                return;
+            }
+            auto until = Clock::now() + std::chrono::milliseconds(kPollMs);
+            if (milliseconds > 0) {
+                if (Clock::now() >= deadline) return;
+                if (deadline < until) until = deadline;
+            }
+            wake.wait_until(hold, until, [this] { return woken; });
+            if (woken) {
+                woken = false;
+                return;
+            }
         }
     }
     void wakeUp() override {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = wakeEvent;
-        SDL_PushEvent(&e);
+        {
+            std::lock_guard<std::mutex> hold(wakeLock);
+            woken = true;
+        }
+        wake.notify_all();
     }
     void releaseNative(Window* w) override { static_cast<SdlWindow*>(w)->destroyNative(); }
 
@@ -277,13 +359,18 @@ private:
             if (w && w->isShown()) parent = w->win;
         }
         ++messageBoxDepth;
+        // SDL sizes the box to its longest line: wrapped, it fits an 800-pixel box.
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, windows1252ToUtf8(title).c_str(),
-                                 windows1252ToUtf8(text).c_str(), parent);
+                                 windows1252ToUtf8(wrapText(text, kMessageBoxColumns)).c_str(), parent);
         messageBoxClosed = tickCount();
         --messageBoxDepth;
     }
 
-    Uint32 wakeEvent;
+    // How long the window thread sleeps between looks at SDL's events.
+    static constexpr int kPollMs = 4;
+    std::mutex wakeLock;
+    std::condition_variable wake;
+    bool woken = false;  // guarded by wakeLock
     std::vector<std::unique_ptr<SdlCursor>> cursors;
     MessageBoxPresenter previousPresenter;
 };
@@ -323,15 +410,19 @@ void SdlWindow::centre() {
 
 void SdlWindow::presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool bars) {
     if (!win) return;
-    if (!surface || surface->w != box.outputWidth || surface->h != box.outputHeight) {
+    // The output is the surface's top-left part the window really shows (all of it, normally).
+    auto holds = [](const SDL_Surface* s, const Letterbox& b) {
+        return s->w >= b.outputWidth && s->h >= b.outputHeight;
+    };
+    if (!surface || !holds(surface, box)) {
         surface = SDL_GetWindowSurface(win);
         if (!surface) return;
-        if (surface->w != box.outputWidth || surface->h != box.outputHeight) {
-            // The size changed under us: present the whole picture at the surface's size.
+        if (!holds(surface, box)) {
+            // The size changed under us: present the whole picture at the new size.
             refreshOutputSize();
             Letterbox now = letterbox();
             std::vector<WindowRect> all{WindowRect{0, 0, picW, picH}};
-            if (surface->w == now.outputWidth && surface->h == now.outputHeight) presentRects(all, now, true);
+            if (holds(surface, now)) presentRects(all, now, true);
             return;
         }
         bars = true;  // a new surface starts blank
@@ -489,7 +580,6 @@ void SdlWindowSystem::translateKey(const SDL_KeyboardEvent& e) {
 }
 
 void SdlWindowSystem::translate(const SDL_Event& e) {
-    if (e.type == wakeEvent) return;
     Message m;
     switch (e.type) {
     case SDL_WINDOWEVENT:
@@ -605,10 +695,42 @@ std::unique_ptr<WindowSystem> createSdlWindowSystem() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window surface is all the program draws on; no accelerated renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "tesselar: no display: %s\n", SDL_GetError());
+    // A driver named in SDL_VIDEODRIVER is taken as asked.  Otherwise the program wants a real
+    // display: SDL would fall back to a driver that draws nowhere, and the game would run
+    // unseen until killed.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool named = asked && asked[0];
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && v[0];
+    };
+    if (!named && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "tesselar: no display: set DISPLAY or WAYLAND_DISPLAY\n");
         return nullptr;
     }
+    if (!named) {
+        // Only the drivers of the displays that are set: no probing of others (and none of
+        // their complaints on standard error).
+        std::string drivers;
+        if (set("WAYLAND_DISPLAY")) drivers = "wayland";
+        if (set("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "tesselar: no display: set DISPLAY or WAYLAND_DISPLAY (%s)\n", SDL_GetError());
+        return nullptr;
+    }
+    if (!named) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string d = driver ? driver : "";
+        if (d == "offscreen" || d == "dummy" || d == "evdev") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            std::fprintf(stderr, "tesselar: no display: set DISPLAY or WAYLAND_DISPLAY (none of them could be opened)\n");
+            return nullptr;
+        }
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11") keepXErrorsFromEndingTheProcess();
     SDL_StartTextInput();
     return std::unique_ptr<WindowSystem>(new SdlWindowSystem());
 }

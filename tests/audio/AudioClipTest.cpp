@@ -372,3 +372,28 @@ TEST_F(AudioClipTest, ClipsFromSeveralThreads) {
     done = true;
     mixer.join();
 }
+
+TEST_F(AudioClipTest, ASilentEngineTakesTheDeviceWhenItOpensWithEveryClipPlaying) {
+    stopSoundEngine();
+    ASSERT_TRUE(startSilentSoundEngine(-1));
+    EXPECT_TRUE(isSoundSilent());
+    EXPECT_TRUE(isSoundEngineStarted());
+    // Clips load and play while nobody hears them.
+    Ref<AudioClip> clip = newClip();
+    Bytes wav = loudWav(22050 * 4);
+    ASSERT_TRUE(clip->loadFromMemory(AudioClip::kSample, int(wav.size()), wav.data()));
+    clip->loop();
+    EXPECT_TRUE(clip->isPlaying());
+    // A device still cannot open: the engine stays silent and the clip plays on.
+    setSoundOutputFactory([]() -> std::unique_ptr<sound::AudioOutput> { return nullptr; });
+    EXPECT_FALSE(startSoundEngine(nullptr, -1, false));
+    EXPECT_TRUE(isSoundSilent());
+    EXPECT_TRUE(clip->isPlaying());
+    // It opens: the engine moves there, the same clip is heard.
+    setSoundOutputFactory(nullOutput);
+    ASSERT_TRUE(startSoundEngine(nullptr, -1, false));
+    EXPECT_FALSE(isSoundSilent());
+    EXPECT_TRUE(clip->isPlaying());
+    EXPECT_GT(peak(pull(2000)), 500);
+    EXPECT_TRUE(startSoundEngine(nullptr, -1, false)) << "already on the device";
+}

@@ -138,6 +138,30 @@ TEST(Gif, LocalTableWinsAndTheImageIsPlacedOnTheScreen) {
         }
 }
 
+TEST(Gif, TheScreenAroundAFrameShowsTheGlobalBackground) {
+    // A frame with its own table on a screen with a global one: the rest of the screen is the
+    // global table's background colour, the frame keeps its local colours.
+    gifenc::Spec s = smallSpec(3, 2, 6);
+    s.localTable = true;
+    s.globalPalette.assign(s.palette.size(), 0);
+    for (size_t i = 0; i < s.globalPalette.size(); ++i) s.globalPalette[i] = (0x010203u * uint32_t(i + 1)) ^ 0x804020u;
+    s.screenW = 6;
+    s.screenH = 5;
+    s.left = 2;
+    s.top = 1;
+    s.background = 4;
+    ASSERT_NE(s.globalPalette[4], s.palette[4]);
+    codec::Decoded d;
+    ASSERT_TRUE(decodeGif(gifenc::encode(s), d));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+            const uint32_t want =
+                0xFF000000u | (inside ? s.palette[s.indices[size_t((y - 1) * 3 + x - 2)]] : s.globalPalette[4]);
+            ASSERT_EQ(d.pixels[size_t(y * 6 + x)], want) << x << "," << y;
+        }
+}
+
 TEST(Gif, ImageLargerThanTheScreenIsCut) {
     gifenc::Spec s = smallSpec(40, 30, 4);
     s.screenW = 8;

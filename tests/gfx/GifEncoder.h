@@ -18,6 +18,7 @@ struct Spec {
     uint8_t background = 0;
     bool netscape = false;          // add a looping application extension
     std::vector<uint32_t> palette;  // 0xRRGGBB, padded to a power of two
+    std::vector<uint32_t> globalPalette;  // with localTable: a global table as well (same size)
     std::vector<uint8_t> indices;   // width * height, rows top to bottom
 };
 
@@ -80,9 +81,9 @@ inline std::vector<uint8_t> encode(const Spec& s) {
     int bitsPer = 1;
     while ((1 << bitsPer) < int(s.palette.size()) && bitsPer < 8) ++bitsPer;
     const int entries = 1 << bitsPer;
-    auto table = [&] {
+    auto table = [&](const std::vector<uint32_t>& palette) {
         for (int i = 0; i < entries; ++i) {
-            const uint32_t c = i < int(s.palette.size()) ? s.palette[size_t(i)] : 0;
+            const uint32_t c = i < int(palette.size()) ? palette[size_t(i)] : 0;
             o.push_back(uint8_t(c >> 16));
             o.push_back(uint8_t(c >> 8));
             o.push_back(uint8_t(c));
@@ -90,10 +91,11 @@ inline std::vector<uint8_t> encode(const Spec& s) {
     };
     put16(o, s.screenW);
     put16(o, s.screenH);
-    o.push_back(uint8_t(s.localTable ? 0 : 0x80 | (bitsPer - 1)));
+    const bool global = !s.localTable || !s.globalPalette.empty();
+    o.push_back(uint8_t(global ? 0x80 | (bitsPer - 1) : 0));
     o.push_back(s.background);
     o.push_back(0);
-    if (!s.localTable) table();
+    if (global) table(s.localTable ? s.globalPalette : s.palette);
     if (s.netscape) {
         const uint8_t app[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
         o.insert(o.end(), app, app + sizeof app);
@@ -108,7 +110,7 @@ inline std::vector<uint8_t> encode(const Spec& s) {
     put16(o, s.width);
     put16(o, s.height);
     o.push_back(uint8_t((s.localTable ? 0x80 | (bitsPer - 1) : 0) | (s.interlaced ? 0x40 : 0)));
-    if (s.localTable) table();
+    if (s.localTable) table(s.palette);
     std::vector<uint8_t> rows;
     if (s.interlaced) {
         static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};

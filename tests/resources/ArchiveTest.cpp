@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include "core/Exception.h"
 #include "core/InputStream.h"
 #include "core/Ref.h"
@@ -251,6 +253,34 @@ TEST_F(Archive, PackerRoundTrip) {
                       dir.file("tune.s3m") + "' 2>/dev/null";
     EXPECT_NE(std::system(dup.c_str()), 0);
     EXPECT_EQ(readWhole(dir.file("d.bin")), "");
+}
+
+// Bad arguments: a message on standard error and status 1, never an abort.
+TEST_F(Archive, PackerReportsBadArguments) {
+    std::string pack = std::string("'") + TESSELAR_PACKER + "'";
+    std::string input = dir.write("in.txt", "x");
+    std::string out = dir.file("out.bin");
+    struct Case {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"create '" + out + "' '" + std::string(300, 'n') + "=" + input + "'", "longer than 255"},
+        {"create '" + out + "' '" + std::string(300, 'n') + "'", "longer than 255"},
+        {"create '" + out + "' '" + dir.file("absent.png") + "'", "cannot read"},
+        {"create '" + out + "' --blob", "cannot read"},
+        {"create '" + dir.file("no/such/dir/out.bin") + "' '" + input + "'", "cannot create"},
+        {"list '" + input + "'", "not a valid archive"},
+        {"frobnicate '" + out + "'", "usage"},
+        {"", "usage"},
+    };
+    for (const Case& c : cases) {
+        std::string err = dir.file("err.txt");
+        int status = std::system((pack + " " + c.args + " 2>'" + err + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.args;
+        EXPECT_NE(readWhole(err).find(c.message), std::string::npos) << c.args << ": " << readWhole(err);
+        EXPECT_EQ(readWhole(out), "") << c.args;  // nothing written
+    }
 }
 #endif
 

@@ -539,3 +539,70 @@ TEST(TruncateToInt, OutOfRangeGivesIntMin) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingHooks : Hooks {
+    Object* createImage(const String& n) override {
+        ++made;
+        return Hooks::createImage(n);
+    }
+    Object* createClip(const String& n, int kind) override {
+        ++made;
+        return Hooks::createClip(n, kind);
+    }
+    int made = 0;
+};
+
+}  // namespace
+
+TEST_F(Loader, ListingNamesEverythingTheTextsNeedAndMakesNothing) {
+    CountingHooks counting;
+    setImageHooks(&counting);
+    setClipHooks(&counting);
+    std::string panel = "<images> inner +innerPic <sprites> c FakeSprite inner deep 1 <end>";
+    panel.push_back('\0');
+    openArchive(String(dir.archive("a.bin", {{"panel", panel}}).c_str()));
+    Ref<DataLoader> l = adopt(new DataLoader(String(base().c_str()), nullptr, nullptr));
+    dir.write("data.txt",
+              "<images> a +pa b @fromUser c pic.png pack.bin\r\n"
+              "<sounds> +s1 *+music.ogg xx\r\n"
+              "<sprites> s FakeSprite a img2 0 box FancyContainer:+panel 0 0 other FakeSprite:+levels 0\r\n"
+              "Missing UnknownClass:+whatever 1 <end>");
+    std::vector<DataLoader::Need> needs;
+    String error;
+    ASSERT_TRUE(l->listNeeds(String("data.txt"), needs, error)) << error.c_str();
+    using N = DataLoader::Need;
+    std::vector<std::pair<int, std::string>> got;
+    for (const N& n : needs) got.emplace_back(n.kind, n.name.c_str());
+    std::vector<std::pair<int, std::string>> want = {
+        {N::Text, base() + "/data.txt"}, {N::Image, "+pa"},       {N::Image, "+fromUser"},
+        {N::Image, base() + "/pic.png"}, {N::Clip, "+s1"},        {N::Clip, "+music.ogg"},
+        {N::Image, "+img2"},             {N::Text, "+panel"},     {N::Image, "+innerPic"},
+        {N::Image, "+deep"},             {N::Text, "+levels"},    {N::Text, "+whatever"},
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(counting.made, 0) << "a listing decodes nothing";
+    EXPECT_EQ(l->getSprites()->size(), 0);
+    EXPECT_TRUE(errors.empty());
+
+    // A text that cannot be read: the reason, no message box.
+    EXPECT_FALSE(l->listNeeds(String("absent.txt"), needs, error));
+    EXPECT_NE(std::string(error.c_str()).find("absent.txt"), std::string::npos);
+    EXPECT_TRUE(errors.empty());
+    setImageHooks(&hooks);
+    setClipHooks(&hooks);
+}
+
+TEST_F(Loader, ACancelledLoadStopsAtTheNextItemAndSaysNothing) {
+    const std::string text = "<images> a +pa <sounds> +s1 <sprites> s FakeSprite a 0 t FakeSprite 1 <end>";
+    Ref<DataLoader> l = adopt(new DataLoader(String(base().c_str()), nullptr, nullptr));
+    setLoadingCancelled(true);
+    EXPECT_FALSE(loadText(*l, text));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(l->getSprites()->size(), 0);
+    EXPECT_EQ(l->getImages().size(), 0);
+    setLoadingCancelled(false);
+    EXPECT_TRUE(loadText(*l, text));
+    EXPECT_EQ(l->getSprites()->size(), 2);
+}

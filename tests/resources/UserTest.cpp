@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/Ref.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "resources/User.h"
 #include "TestFiles.h"
@@ -283,6 +284,75 @@ TEST_F(UserStore, DatabaseWithDamagedPagesIsMovedAside) {
     EXPECT_EQ(u->readString(String("k0\\v0"), String("gone")), "gone");
     u->writeInt(String("y"), 2);
     EXPECT_EQ(openUser()->readInt(String("y"), 0), 2);
+}
+
+TEST_F(UserStore, ADamagedPageLosesOnlyItsOwnValues) {
+    const int kValues = 400;
+    auto text = [](int i) { return "value-" + std::to_string(i) + "-" + std::string(100, char('a' + i % 26)); };
+    {
+        Ref<User> u = openUser();
+        for (int i = 0; i < kValues; ++i)
+            u->writeString(String(("P" + std::to_string(i % 7) + "\\v" + std::to_string(i)).c_str()),
+                           String(text(i).c_str()));
+    }
+    // Ruin the one page that holds value 200 (the values table's leaf; the index holds no texts).
+    std::string bytes = readWhole(dbPath());
+    const size_t kPage = 4096;
+    size_t at = bytes.find(text(200));
+    ASSERT_NE(at, std::string::npos);
+    size_t page = at / kPage;
+    ASSERT_GT(page, 0u);
+    for (size_t i = page * kPage; i < (page + 1) * kPage && i < bytes.size(); ++i) bytes[i] = char(0xA5 ^ (i * 7));
+    dir.write("Velmora/Tesselar.db", bytes);
+
+    std::vector<std::string> boxes;
+    platform::MessageBoxPresenter previous = platform::setMessageBoxPresenter(
+        [&](const std::string&, const std::string& t) { boxes.push_back(t); });
+    testing::internal::CaptureStderr();
+    Ref<User> u = openUser();
+    testing::internal::GetCapturedStderr();
+    platform::setMessageBoxPresenter(std::move(previous));
+
+    // Every value outside the damaged page is in the new store; those inside it are gone.
+    int kept = 0;
+    std::vector<int> lost;
+    for (int i = 0; i < kValues; ++i) {
+        String got = u->readString(String(("P" + std::to_string(i % 7) + "\\v" + std::to_string(i)).c_str()), String("gone"));
+        if (got == String(text(i).c_str())) {
+            ++kept;
+        } else {
+            lost.push_back(i);
+            EXPECT_EQ(got, "gone") << i;
+        }
+    }
+    for (int i : lost) {
+        size_t where = bytes.find("value-" + std::to_string(i) + "-");
+        EXPECT_TRUE(where == std::string::npos || where / kPage == page) << "value " << i << " was readable";
+    }
+    EXPECT_LT(kept, kValues);
+    EXPECT_GT(kept, kValues / 2);
+
+    // The player is told once: how many values were kept and where the damaged file went.
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& box = boxes[0];
+    size_t word = box.find(" values could still be read");
+    ASSERT_NE(word, std::string::npos) << box;
+    size_t digits = box.find_last_not_of("0123456789", word - 1) + 1;
+    EXPECT_EQ(std::stoi(box.substr(digits, word - digits)), kept) << box;
+    size_t moved = box.find("moved to ");
+    ASSERT_NE(moved, std::string::npos) << box;
+    std::string aside = box.substr(moved + 9, box.find(' ', moved + 9) - moved - 9);
+    EXPECT_EQ(readWhole(aside), bytes);  // the damaged file is kept as it was
+    EXPECT_NE(readWhole(dbPath()), bytes);
+
+    // The next start finds a whole file and says nothing.
+    u.reset();
+    boxes.clear();
+    previous = platform::setMessageBoxPresenter([&](const std::string&, const std::string& t) { boxes.push_back(t); });
+    Ref<User> again = openUser();
+    platform::setMessageBoxPresenter(std::move(previous));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(again->readString(String("P0\\v0"), String("gone")), String(text(0).c_str()));
 }
 
 TEST_F(UserStore, UnusableFolderFallsBackToMemory) {

@@ -3,6 +3,7 @@
 // command dispatch, sounds, the text data format and web addresses.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -451,6 +452,38 @@ TEST(TextData, FourListsFillInOrderAndADamagedFileKeepsWhatCameBefore) {
     EXPECT_NE(boxes[1].text.find("Error Opening"), std::string::npos);
     std::remove((dir + "/good.dat").c_str());
     std::remove((dir + "/bad.dat").c_str());
+    rmdir(dir.c_str());
+}
+
+// Numbers beyond the int range in the integer list saturate to it (the conversion stays
+// defined); the rest of the file reads on as usual.
+TEST(TextData, NumbersBeyondTheIntRangeSaturate) {
+    platform::HeadlessWindowSystem ws;
+    std::string dir = tempDir();
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> data;
+        size_t boxes;  // message boxes shown so far
+    };
+    const std::vector<Case> cases = {
+        {"ten digits after a damaged start", std::string(". 1 \xFF 1 7777777777"), {2147483647}, 1},
+        {"both ends and one past each", "0 0 4 -7777777777 2147483648 -2147483649 2147483647 0", {INT_MIN, INT_MAX, INT_MIN, INT_MAX}, 1},
+        {"a fraction truncates toward zero", "0 0 2 -1.9 1.9 0", {-1, 1}, 1},
+    };
+    Ref<TestCanvas> c = adopt(new TestCanvas());
+    for (const Case& k : cases) {
+        {
+            std::ofstream f(dir + "/n.dat", std::ios::binary);
+            f << k.text;
+        }
+        c->init(String(dir.c_str()), nullptr, "n.dat", -1);
+        c->loadTextData(String(dir.c_str()));
+        ASSERT_EQ(c->getData().size(), int(k.data.size())) << k.what;
+        for (size_t i = 0; i < k.data.size(); ++i) EXPECT_EQ(c->getData()[int(i)], k.data[i]) << k.what << " #" << i;
+        EXPECT_EQ(ws.messageBoxes().size(), k.boxes) << k.what;
+    }
+    std::remove((dir + "/n.dat").c_str());
     rmdir(dir.c_str());
 }
 

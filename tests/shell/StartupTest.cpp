@@ -3,7 +3,9 @@
 // message for a missing archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,13 +65,17 @@ public:
     bool loadData() override {
         ++loads;
         gate.wait(-1);
-        return loadOk ? GameCanvas2::loadData() : false;
+        bool ok = loadOk ? GameCanvas2::loadData() : false;
+        if (holdAfterLoad) afterLoad.wait(-1);
+        return ok;
     }
     void onDeactivate() override {
         ++deactivations;
         setDeactivated(true);
     }
     platform::ManualResetEvent gate;
+    platform::ManualResetEvent afterLoad;  // held after the load while holdAfterLoad
+    bool holdAfterLoad = false;
     bool loadOk = true;
     std::atomic<int> loads{0};
     int deactivations = 0;
@@ -79,19 +85,39 @@ public:
 class TestFrame : public MyFrame {
 public:
     explicit TestFrame(TestCanvas* c) : MyFrame([c] { c->addRef(); return c; }) {}
+    ~TestFrame() override { stopSoundRetries(); }
     bool startSound(int mix, bool waveOut) override {
+        std::lock_guard<std::mutex> hold(record);
         attempts.emplace_back(mix, waveOut);
         return soundResults.empty() ? true : pop();
     }
-    void pauseBeforeRetry(int ms) override { pauses.push_back(ms); }
+    bool startSilentSound(int mix) override {
+        std::lock_guard<std::mutex> hold(record);
+        silentStarts.push_back(mix);
+        return true;
+    }
+    // The retries' pause: recorded, and held until the test lets it pass.
+    bool pauseBeforeRetry(int ms) override {
+        {
+            std::lock_guard<std::mutex> hold(record);
+            pauses.push_back(ms);
+        }
+        for (;;) {
+            if (!LoaderFrame2::pauseBeforeRetry(5)) return false;  // the frame is closing
+            if (pauseGate.wait(0)) return true;
+        }
+    }
     bool pop() {
         bool r = soundResults.front();
         soundResults.erase(soundResults.begin());
         return r;
     }
+    std::mutex record;
     std::vector<std::pair<int, bool>> attempts;
     std::vector<int> pauses;
+    std::vector<int> silentStarts;
     std::vector<bool> soundResults;
+    platform::ManualResetEvent pauseGate;
 };
 
 class Startup : public ::testing::Test {
@@ -116,6 +142,7 @@ protected:
     }
     void TearDown() override {
         canvas->gate.set();
+        canvas->afterLoad.set();
         if (frame && frame->getWindow()) ws.destroyWindow(frame->getWindow());
         pump();
         frame.reset();
@@ -160,6 +187,7 @@ TEST_F(Startup, DesktopDepthAndTheLastExitDecideFullScreen) {
         int storedNormalExit;  // -1: none
         bool fullScreen;
         int fullScreenAfter;   // -1: still none
+        int commandLine = -1;  // --windowed 0, --fullscreen 1: for this run, the stored choice kept
     };
     const Case cases[] = {
         {"8-bit desktop: always full screen, the setting is not read", 8, 0, -1, true, 0},
@@ -169,6 +197,11 @@ TEST_F(Startup, DesktopDepthAndTheLastExitDecideFullScreen) {
         {"32-bit desktop, full screen stored", 32, 1, 1, true, 1},
         {"a value other than 1 is not full screen", 32, 2, 1, false, 2},
         {"after a killed run: windowed, and the setting is reset", 24, 1, 0, false, 0},
+        {"--windowed over a stored full screen, which is kept", 32, 1, 1, false, 1, 0},
+        {"--windowed on a 24-bit desktop with nothing stored", 24, -1, -1, false, -1, 0},
+        {"--windowed on an 8-bit desktop", 8, -1, -1, false, -1, 0},
+        {"--fullscreen over a stored window, which is kept", 32, 0, 1, true, 0, 1},
+        {"--fullscreen after a killed run: still reset for later runs", 24, 1, 0, true, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,7 +211,9 @@ TEST_F(Startup, DesktopDepthAndTheLastExitDecideFullScreen) {
         ws.depth = c.depth;
         Ref<TestFrame> f = adopt(new TestFrame(canvas.get()));
         ASSERT_TRUE(f->Frame::create(nullptr, Rectangle(0, 0, 800, 600)));
+        LoaderFrame2::overrideFullScreen(c.commandLine);
         f->setCanvasAndLoad(canvas.get(), "+datfile", "Tesselar");
+        LoaderFrame2::overrideFullScreen(-1);
         EXPECT_EQ(f->isFullScreen(), c.fullScreen);
         EXPECT_EQ(setting("FULLSCREEN", -1), c.fullScreenAfter);
         EXPECT_EQ(setting("NORMALEXIT", -1), 0);  // this run has not ended cleanly yet
@@ -192,30 +227,68 @@ TEST_F(Startup, DesktopDepthAndTheLastExitDecideFullScreen) {
     }
 }
 
-TEST_F(Startup, TheSoundEngineIsTriedThreeTimesTheLastWithWaveOut) {
+TEST_F(Startup, WithoutASoundDeviceTheGamePlaysSilentlyAndTheRetriesRunBeside) {
     store("MIXBUFFER", 250);
     Ref<TestFrame> f = adopt(new TestFrame(canvas.get()));
     ASSERT_TRUE(f->Frame::create(nullptr, Rectangle(0, 0, 800, 600)));
     f->setCanvasAndLoad(canvas.get(), "+datfile", "Tesselar");
+    using Attempts = std::vector<std::pair<int, bool>>;
+    auto attempts = [&] {
+        std::lock_guard<std::mutex> hold(f->record);
+        return f->attempts;
+    };
 
+    // No device at all: initSound returns at once, before any pause, with the engine silent.
     f->soundResults = {false, false, false};
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(f->initSound());
-    EXPECT_EQ(f->attempts, (std::vector<std::pair<int, bool>>{{250, false}, {250, false}, {250, true}}));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(attempts(), (Attempts{{250, false}}));
+    EXPECT_EQ(f->silentStarts, std::vector<int>{250});
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("without sound"), std::string::npos) << said;
+    // The retries wait off the start-up path, then try twice, the last with wave-out.
+    ASSERT_TRUE(eventually(ws, [&] {
+        std::lock_guard<std::mutex> hold(f->record);
+        return f->pauses.size() == 1;
+    }));
+    EXPECT_TRUE(f->isRetryingSound());
+    EXPECT_EQ(attempts().size(), 1u);
+    f->pauseGate.set();
+    f->waitForSoundRetries();
+    EXPECT_EQ(attempts(), (Attempts{{250, false}, {250, false}, {250, true}}));
     EXPECT_EQ(f->pauses, std::vector<int>{3000});
+    EXPECT_FALSE(f->isRetryingSound());
 
+    // The first retry succeeds: no third attempt.
     f->attempts.clear();
-    f->pauses.clear();
     f->soundResults = {false, true};
-    EXPECT_TRUE(f->initSound());
-    EXPECT_EQ(f->attempts.size(), 2u);
+    EXPECT_FALSE(f->initSound());
+    f->waitForSoundRetries();
+    EXPECT_EQ(attempts(), (Attempts{{250, false}, {250, false}}));
 
+    // A device at once: one attempt, no retries.
     f->attempts.clear();
     f->soundResults = {true};
     EXPECT_TRUE(f->initSound());
-    EXPECT_EQ(f->attempts, (std::vector<std::pair<int, bool>>{{250, false}}));
+    EXPECT_FALSE(f->isRetryingSound());
+    EXPECT_EQ(attempts(), (Attempts{{250, false}}));
+
+    // Closing during the pause ends the retries without another attempt.
+    f->attempts.clear();
+    f->pauses.clear();
+    f->pauseGate.reset();
+    f->soundResults = {false, true};
+    EXPECT_FALSE(f->initSound());
+    ASSERT_TRUE(eventually(ws, [&] {
+        std::lock_guard<std::mutex> hold(f->record);
+        return f->pauses.size() == 1;
+    }));
     f->setCanvas(nullptr);
     ws.destroyWindow(f->getWindow());
     pump();
+    EXPECT_FALSE(f->isRetryingSound());
+    EXPECT_EQ(attempts(), (Attempts{{250, false}}));
 }
 
 TEST_F(Startup, TheLoaderStartsTheCanvasAndCloseRunsTheExitProcedure) {
@@ -250,6 +323,33 @@ TEST_F(Startup, ANextRunAfterACleanExitKeepsFullScreen) {
     ASSERT_TRUE(eventually(ws, [this] { return ws.quitSeen; }));
     EXPECT_EQ(setting("FULLSCREEN", -1), 1);
     EXPECT_EQ(setting("NORMALEXIT", -1), 1);
+}
+
+TEST_F(Startup, TheFullScreenSwitchIsRememberedForTheNextStart) {
+    startAndLoad();
+    struct Step {
+        int key;
+        unsigned mods;
+        bool fullScreen;
+    } steps[] = {
+        {platform::KEY_F11, 0, true},
+        {platform::KEY_F11, 0, false},
+        {platform::KEY_RETURN, platform::MOD_ALT, true},
+    };
+    for (const Step& s : steps) {
+        ws.window()->pressKey(s.key, s.mods);
+        pump();
+        EXPECT_EQ(frame->isFullScreen(), s.fullScreen) << s.key;
+        EXPECT_EQ(setting("FULLSCREEN", -1), s.fullScreen ? 1 : 0) << s.key;
+    }
+    ws.window()->requestClose();
+    ASSERT_TRUE(eventually(ws, [this] { return ws.quitSeen; }));
+    // The next start comes up the way the player left it.
+    frame.reset();
+    canvas = adopt(new TestCanvas());
+    ws.quitSeen = false;
+    startAndLoad();
+    EXPECT_TRUE(frame->isFullScreen());
 }
 
 TEST_F(Startup, ClosingWhileLoadingKeepsTheCanvasFromStarting) {
@@ -292,6 +392,29 @@ TEST_F(Startup, TheLoadingScreenShowsWhileTheDataLoads) {
     EXPECT_EQ(ws.window()->screenPixel(400, 100) & 0xFFFFFF, 0x50504Cu);  // the loading background
     EXPECT_EQ(ws.window()->screenPixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);      // the logo's corner
     canvas->gate.set();
+    ASSERT_TRUE(eventually(ws, [this] { return canvas->isStarted(); }));
+}
+
+TEST_F(Startup, TheLoadingBarFillsWhileTheLoaderWorks) {
+    canvas->holdAfterLoad = true;
+    frame = adopt(new TestFrame(canvas.get()));
+    ASSERT_TRUE(frame->create(nullptr, Rectangle(0, 0, 800, 600)));
+    const int y = MyFrame::kBarY + MyFrame::kBarHeight / 2;
+    const int first = MyFrame::kBarX + 1, last = MyFrame::kBarX + MyFrame::kBarWidth - 2;
+    auto colour = [&](int x) { return ws.window()->screenPixel(x, y) & 0xFFFFFF; };
+    pump();
+    const uint32_t track = colour(first);
+    EXPECT_EQ(track, colour(last));
+    EXPECT_NE(track, 0x50504Cu) << "the bar is drawn on the loading background";
+    EXPECT_EQ(frame->progressPixels(), 0);
+    // The loader has made what the section text names and waits: the bar is full, and the
+    // loading screen's timer shows it.
+    canvas->gate.set();
+    ASSERT_TRUE(eventually(ws, [&] { return frame->progressPixels() == MyFrame::kBarWidth; }));
+    ASSERT_TRUE(eventually(ws, [&] { return colour(first) != track && colour(last) != track; }));
+    EXPECT_EQ(colour(first), colour(last));
+    EXPECT_FALSE(canvas->isStarted());
+    canvas->afterLoad.set();
     ASSERT_TRUE(eventually(ws, [this] { return canvas->isStarted(); }));
 }
 

@@ -3,9 +3,12 @@
 // thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "platform/WindowScale.h"
 #include "platform/headless/HeadlessWindowSystem.h"
@@ -158,4 +161,35 @@ TEST(HeadlessWindow, InvalidationsMergeIntoOnePaint) {
 
 TEST(HeadlessWindow, TextConvertsBetweenUtf8AndWindows1252) {
     EXPECT_EQ(platform::utf8ToWindows1252("a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"), std::string("a\xE9\x80"));
+}
+
+TEST(MessageBoxText, WrapsEveryLineToTheWidth) {
+    const std::string path = "/home/someone/.local/share/games/tesselar/with/a/rather/deep/folder/tesselarui.bin";
+    struct Case {
+        std::string text;
+        size_t columns;
+        std::string want;
+    } cases[] = {
+        {"short text", 20, "short text"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"exactly nine", 12, "exactly nine"},
+        {"first line\n\nsecond paragraph here", 10, "first line\n\nsecond\nparagraph\nhere"},
+        {"abcdefghijkl", 5, "abcde\nfghij\nkl"},
+        {"Damaged " + path + ": cut short", 30,
+         "Damaged\n" + path.substr(0, 30) + "\n" + path.substr(30, 30) + "\n" + path.substr(60) + ": cut\nshort"},
+        {"", 10, ""},
+        {"trailing\n", 4, "trai\nling\n"},
+    };
+    for (const Case& c : cases) {
+        std::string got = platform::wrapText(c.text, c.columns);
+        EXPECT_EQ(got, c.want) << c.text;
+        size_t longest = 0, at = 0;
+        while (at <= got.size()) {
+            size_t nl = got.find('\n', at);
+            if (nl == std::string::npos) nl = got.size();
+            longest = std::max(longest, nl - at);
+            at = nl + 1;
+        }
+        EXPECT_LE(longest, c.columns) << c.text;
+    }
 }

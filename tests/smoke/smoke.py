@@ -5,7 +5,13 @@ Packs a small resource archive (a section text with one full-window sprite, a lo
 caption and a title), starts `tesselar` beside it on an Xvfb display, waits until the canvas
 shows the sprite, checks that a screenshot of the window is not blank, sends WM_DELETE_WINDOW
 as a window manager would, and expects exit status 0 within a few seconds and "NORMALEXIT" = 1
-in the settings store.  Exit status 77 means the test cannot run here (no Xvfb or no
+in the settings store.  It does so with the dummy sound driver and again with a sound driver
+that cannot open: without a sound device the canvas must come as soon, with one line on
+standard error saying the sound is off.  In the first run F11 (no window manager runs) must
+fill the screen with the whole picture and store "FULLSCREEN" = 1; F11 again goes back.  With
+the archive cut in half, the error box must appear, fit 800 pixels, and closing it must end the
+program with status 1.  Exit
+status 77 means the test cannot run here (no Xvfb or no
 python3-xlib).
 """
 import argparse
@@ -58,7 +64,7 @@ def make_archive(packer, work):
         f.write(b"; the smoke test's section text\r\n"
                 b"<sprites>\r\n"
                 b"Background Sprite back 0 0\r\n"
-                b"<end>\r\n")
+                b"<end>\r\n\x00")
     with open(os.path.join(src, "title.txt"), "wb") as f:
         f.write(b"Tesselar\x00")
     app = os.path.join(work, "app")
@@ -140,6 +146,37 @@ def shows_canvas(shot):
     return True
 
 
+def close_cleanly(d, window, proc, timeout, probe, env, errors=None):
+    """Closes the window as a window manager does (WM_DELETE_WINDOW) and expects the program to
+    end with status 0 within `timeout` seconds and, when `probe` is given, "NORMALEXIT" = 1 in
+    the settings store.  None when it did, else what went wrong.  The program has ended (or been
+    killed) on return.  When `errors` is a list, what the program wrote to a piped standard
+    error is appended to it."""
+    from Xlib import X, protocol
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+    try:
+        _, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        return "the program did not end within %d s of the close request" % timeout
+    if errors is not None and err:
+        errors.append(err if isinstance(err, str) else err.decode("utf-8", "replace"))
+    status = proc.returncode
+    if status != 0:
+        return "exit status %d" % status
+    if probe:
+        got = subprocess.run([probe, "NORMALEXIT"], env=env, capture_output=True, text=True, check=True)
+        if got.stdout.strip() != "1":
+            return "NORMALEXIT is %s after the close" % got.stdout.strip()
+    return None
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -166,22 +203,160 @@ def main():
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = os.path.join(args.work, "config")
     env["SDL_VIDEODRIVER"] = "x11"
-    env["SDL_AUDIODRIVER"] = "dummy"
     # Under LeakSanitizer, leaks of system libraries are not the program's.
     supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
     env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS", ""), "suppressions=" + supp,
                                                   "print_suppressions=0"]))
 
     xvfb, name = start_xvfb()
-    proc = None
     try:
         env["DISPLAY"] = name
         d = xdisplay.Display(name)
-        proc = subprocess.Popen([program], cwd=app, env=env)
+        # With the dummy sound driver, then with one that cannot open (no sound device): the
+        # canvas must come as soon, with one line on standard error about the sound.
+        with_sound = run_session(args, d, program, app, env, "dummy")
+        if with_sound is None:
+            return 1
+        without = run_session(args, d, program, app, env, "tesselar-no-such-driver")
+        if without is None:
+            return 1
+        if not damaged_archive_box(d, program, app, env):
+            return 1
+        print("canvas after %.1f s with a sound driver, %.1f s without" % (with_sound[0], without[0]))
+        if without[0] > with_sound[0] + 1.0:
+            print("FAIL: without a sound device the canvas came %.1f s later" % (without[0] - with_sound[0]),
+                  file=sys.stderr)
+            return 1
+        sound_lines = [l for l in without[1].splitlines() if "sound" in l.lower() or "alsa" in l.lower()]
+        if len(sound_lines) != 1:
+            print("FAIL: expected one line about the sound, got %r" % sound_lines, file=sys.stderr)
+            return 1
+        return 0
+    finally:
+        xvfb.send_signal(signal.SIGTERM)
+        try:
+            xvfb.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+
+
+def press(d, window, keysym_name):
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    d.sync()
+    code = d.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    d.sync()
+
+
+def full_screen_round_trip(args, d, window, env):
+    """F11 on a server without a window manager: the window must cover the screen and show the
+    whole picture scaled into it, and the choice must be stored; F11 again goes back."""
+    from Xlib import X
+    root = d.screen().root
+    rw, rh = d.screen().width_in_pixels, d.screen().height_in_pixels
+    press(d, window, "F11")
+    # Where the picture's quarter centres land when it is scaled whole into the screen.
+    scale = min(rw / 800.0, rh / 600.0)
+    ox, oy = (rw - 800 * scale) / 2, (rh - 600 * scale) / 2
+    deadline = time.time() + 10
+    ok = False
+    while time.time() < deadline and not ok:
+        time.sleep(0.1)
+        img = root.get_image(0, 0, rw, rh, X.ZPixmap, 0xFFFFFFFF)
+        data = img.data if isinstance(img.data, (bytes, bytearray)) else bytes(img.data)
+        shot = (rw, rh, data)
+        ok = all(max(abs(a - b) for a, b in zip(pixel(shot, int(ox + x * scale), int(oy + y * scale)),
+                                                  quarter_colour(x, y))) <= 8
+                 for (x, y) in [(100, 100), (700, 100), (100, 500), (700, 500), (790, 590)])
+    if not ok:
+        geo = window.get_geometry()
+        print("FAIL: in full screen the screen does not show the whole picture (window %dx%d)"
+              % (geo.width, geo.height), file=sys.stderr)
+        return False
+    probe = subprocess.run([args.probe, "FULLSCREEN"], env=env, capture_output=True, text=True, check=True)
+    if probe.stdout.strip() != "1":
+        print("FAIL: F11 did not store FULLSCREEN = 1 (%s)" % probe.stdout.strip(), file=sys.stderr)
+        return False
+    print("full screen: the whole picture fills the %dx%d screen; FULLSCREEN = 1" % (rw, rh))
+    press(d, window, "F11")
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        time.sleep(0.1)
+        if shows_canvas(screenshot(window)) and window.get_geometry().width == 800:
+            break
+    else:
+        print("FAIL: F11 did not bring the window back", file=sys.stderr)
+        return False
+    return True
+
+
+def damaged_archive_box(d, program, app, env):
+    """A damaged archive on a real display: the error box appears at once, fits an 800-pixel
+    wide box, and closing it ends the program with status 1."""
+    from Xlib import X
+    archive = os.path.join(app, "tesselarui.bin")
+    whole = open(archive, "rb").read()
+    try:
+        with open(archive, "wb") as f:
+            f.write(whole[:len(whole) // 2])
+        env = dict(env)
+        env["SDL_AUDIODRIVER"] = "dummy"
+        proc = subprocess.Popen([program], cwd=app, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                text=True)
+        box = None
+        deadline = time.time() + 10
+        while time.time() < deadline and box is None:
+            for w in d.screen().root.query_tree().children:
+                try:
+                    net = w.get_full_property(d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING"))
+                    name = net.value.decode() if net and isinstance(net.value, bytes) else w.get_wm_name()
+                    viewable = w.get_attributes().map_state == X.IsViewable
+                except Exception:
+                    continue
+                if name == "Velmora Error" and viewable:
+                    box = w
+            time.sleep(0.05)
+        if box is None:
+            proc.kill()
+            proc.communicate()
+            print("FAIL: no error box for the damaged archive", file=sys.stderr)
+            return False
+        width = box.get_geometry().width
+        press(d, box, "Escape")
+        try:
+            _, err = proc.communicate(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            print("FAIL: the program did not end after its error box was closed", file=sys.stderr)
+            return False
+        if width > 800 or proc.returncode != 1 or "Damaged archive " + archive not in err:
+            print("FAIL: error box %d px wide, status %d, said %r" % (width, proc.returncode, err),
+                  file=sys.stderr)
+            return False
+        print("damaged archive: a %d px wide error box, status 1" % width)
+        return True
+    finally:
+        with open(archive, "wb") as f:
+            f.write(whole)
+
+
+def run_session(args, d, program, app, env, audio):
+    """One run: start, wait for the canvas, check the screenshot, close like a window manager.
+    Returns (seconds until the canvas showed, standard error) or None after a failure."""
+    from Xlib import X, protocol
+    env = dict(env)
+    env["SDL_AUDIODRIVER"] = audio
+    started = time.time()
+    proc = subprocess.Popen([program], cwd=app, env=env, stderr=subprocess.PIPE, text=True)
+    try:
         window = find_window(d, proc.pid, time.time() + 20)
         if window is None:
             print("FAIL: no window of the program appeared", file=sys.stderr)
-            return 1
+            return None
 
         # The canvas replaces the loading screen once the data is loaded.
         shot = None
@@ -190,49 +365,34 @@ def main():
             shot = screenshot(window)
             if shows_canvas(shot):
                 break
-            time.sleep(0.1)
+            time.sleep(0.05)
         else:
             print("FAIL: the canvas never showed the background sprite", file=sys.stderr)
-            return 1
+            return None
+        shown = time.time() - started
         width, height, data = shot
         colours = {data[i:i + 3] for i in range(0, len(data), 4 * 97)}
         if len(colours) < 4:
             print("FAIL: the screenshot is blank (%d colours)" % len(colours), file=sys.stderr)
-            return 1
-        print("canvas shown: %dx%d window, %d sampled colours" % (width, height, len(colours)))
+            return None
+        print("[%s] canvas shown: %dx%d window, %d sampled colours" % (audio, width, height, len(colours)))
+        if audio == "dummy" and not full_screen_round_trip(args, d, window, env):
+            return None
 
-        # Close the window as a window manager does.
-        protocols = d.intern_atom("WM_PROTOCOLS")
-        delete = d.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
-        try:
-            status = proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            print("FAIL: the program did not end within 5 s of the close request", file=sys.stderr)
-            return 1
+        errors = []
+        failure = close_cleanly(d, window, proc, 5, args.probe, env, errors)
         proc = None
-        if status != 0:
-            print("FAIL: exit status %d" % status, file=sys.stderr)
-            return 1
-
-        probe = subprocess.run([args.probe, "NORMALEXIT"], env=env, capture_output=True, text=True, check=True)
-        if probe.stdout.strip() != "1":
-            print("FAIL: NORMALEXIT is %s after the close" % probe.stdout.strip(), file=sys.stderr)
-            return 1
-        print("closed with status 0; NORMALEXIT = 1")
-        return 0
+        err = "".join(errors)
+        sys.stderr.write(err)
+        if failure:
+            print("FAIL: " + failure, file=sys.stderr)
+            return None
+        print("[%s] closed with status 0; NORMALEXIT = 1" % audio)
+        return shown, err
     finally:
         if proc is not None:
             proc.kill()
-            proc.wait()
-        xvfb.send_signal(signal.SIGTERM)
-        try:
-            xvfb.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
+            proc.communicate()
 
 
 if __name__ == "__main__":

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "sound/NullAudioOutput.h"
+#include "sound/SilentAudioOutput.h"
 #include "sound/SoundEngine.h"
 #include "tests/sound/SoundFixtures.h"
 
@@ -72,6 +74,13 @@ TEST(SoundEngine, EachFormatLoadsAndPlays) {
         {"mpeg sample", fixtures::mpegLayer1(40), Sample, 32000},
         {"mpeg stream", fixtures::mpegLayer1(40), Stream, 32000},
         {"mod", fixtures::mod(), Module, 0},
+        {"15-sample mod", fixtures::mod15(), Module, 0},
+        {"mpeg after junk", [] {
+             Bytes b(700, 0x20);
+             Bytes f = fixtures::mpegLayer1(40);
+             b.insert(b.end(), f.begin(), f.end());
+             return b;
+         }(), Sample, 32000},
         {"s3m", fixtures::s3m(), Module, 0},
         {"xm", fixtures::xm(), Module, 0},
     };
@@ -408,5 +417,36 @@ TEST(SoundEngine, ConcurrentControlWhileMixing) {
     }
     done = true;
     mixer.join();
+    e.close();
+}
+
+TEST(SoundEngine, ASilentStartMovesToARealOutputWithEverythingPlaying) {
+    SoundEngine e;
+    Bytes wav = loudWav(22050 * 4);  // four seconds: still playing after the move
+    EXPECT_FALSE(e.switchOutput(std::make_unique<NullAudioOutput>())) << "nothing to move while closed";
+    ASSERT_TRUE(e.init(std::make_unique<SilentAudioOutput>(), 22050, 32));
+    SoundId id = e.loadSample(wav.data(), wav.size());
+    ASSERT_NE(id, 0u) << "sounds load while nobody hears them";
+    int ch = e.playSample(id);
+    ASSERT_GE(ch, 0);
+    // The silent output runs the clock: the sound advances as it would on a device.
+    int64_t before = e.channelPosition(ch);
+    for (int i = 0; i < 200 && e.channelPosition(ch) < before + 2048; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(e.channelPosition(ch), before + 2048);
+
+    EXPECT_FALSE(e.switchOutput(std::make_unique<FailingOutput>())) << "a device that cannot open is not taken";
+    EXPECT_TRUE(e.isChannelPlaying(ch));
+
+    auto real = std::make_unique<NullAudioOutput>();
+    NullAudioOutput* out = real.get();
+    ASSERT_TRUE(e.switchOutput(std::move(real)));
+    EXPECT_TRUE(e.isChannelPlaying(ch)) << "the same playing goes on";
+    std::vector<int16_t> frames(4096 * 2, 0);
+    ASSERT_TRUE(out->pull(frames.data(), 4096));
+    EXPECT_GT(peak(frames), 500) << "and is heard now";
+    int64_t now = e.channelPosition(ch);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(e.channelPosition(ch), now) << "the silent output no longer asks for frames";
     e.close();
 }

@@ -1,6 +1,7 @@
 // Format detection and the RIFF WAVE reader.
 #include <gtest/gtest.h>
 
+#include "sound/Decoder.h"
 #include "sound/Format.h"
 #include "sound/WaveReader.h"
 #include "tests/sound/SoundFixtures.h"
@@ -33,6 +34,14 @@ TEST(FormatDetection, RecognisesEachKindFromItsData) {
     Bytes id3Bad = {'I', 'D', '3', 3, 0, 0, 0x80, 0, 0, 10};
     Bytes modOther = withAt(1200, 1080, "12CH");
     Bytes modJunk = withAt(1200, 1080, "ABCD");
+    Bytes mpegAfterJunk(700, 0x20);  // a damaged tag or padding before the stream
+    Bytes frames = fixtures::mpegLayer1(6);
+    mpegAfterJunk.insert(mpegAfterJunk.end(), frames.begin(), frames.end());
+    Bytes mpegTooLate(kMpegJunkLimit + 10, 0x20);
+    mpegTooLate.insert(mpegTooLate.end(), frames.begin(), frames.end());
+    Bytes noise(5000);
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
     struct Case {
         const char* name;
         Bytes data;
@@ -50,6 +59,10 @@ TEST(FormatDetection, RecognisesEachKindFromItsData) {
         {"mod", fixtures::mod(), Format::Module},
         {"mod xxCH", modOther, Format::Module},
         {"mod unknown signature", modJunk, Format::Unknown},
+        {"15-sample mod without a signature", fixtures::mod15(), Format::Module},
+        {"mpeg after leading junk", mpegAfterJunk, Format::Mpeg},
+        {"mpeg past the junk limit", mpegTooLate, Format::Unknown},
+        {"noise", noise, Format::Unknown},
         {"xm", fixtures::xm(), Format::Module},
         {"it", withAt(100, 0, "IMPM"), Format::Module},
         {"empty", Bytes(), Format::Unknown},
@@ -206,5 +219,52 @@ TEST(WaveReader, RejectsDamagedOrUnsupportedFiles) {
         std::string error;
         EXPECT_FALSE(parseWave(c.file.data(), c.file.size(), w, &error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+// Chained Ogg streams (links with serial numbers of their own) play link after link and start
+// again on rewind. A chain cut short in a later link opens or is refused, and leaks nothing:
+// the sanitizer build's leak checker watches that row.
+TEST(OggDecoder, ChainedStreamsPlayEveryLinkAndRewind) {
+    const Bytes first = fixtures::ogg(1, 22050, fixtures::sine(6000, 1, 22050, 440, 0.5), 1234);
+    const Bytes second = fixtures::ogg(1, 22050, fixtures::sine(4000, 1, 22050, 660, 0.5), 99);
+    Bytes chain = first;
+    chain.insert(chain.end(), second.begin(), second.end());
+    Bytes cut = first;
+    cut.insert(cut.end(), second.begin(), second.begin() + long(second.size() / 2));
+    Bytes cutEarly = first;
+    cutEarly.insert(cutEarly.end(), second.begin(), second.begin() + 158);
+    struct Case {
+        const char* what;
+        const Bytes& data;
+        int frames;  // -1: whatever plays of the damaged link
+    };
+    const Case cases[] = {
+        {"one link", first, 6000},
+        {"two links", chain, 10000},
+        {"a chain cut in the middle of its second link", cut, -1},
+        {"a chain cut after the second link's first page", cutEarly, -1},
+    };
+    auto playAll = [](Decoder& d) {
+        std::vector<int16_t> buf(2 * 1024);
+        int total = 0;
+        for (int n; (n = d.read(buf.data(), 1024)) > 0 && total < 1000000;) total += n;
+        return total;
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto d = openDecoder(Format::OggVorbis, c.data.data(), c.data.size(), 22050, &error);
+        if (c.frames < 0) {
+            if (!d) continue;
+            const int once = playAll(*d);
+            EXPECT_GE(once, 6000) << c.what;  // the intact first link at least
+            if (d->rewind()) EXPECT_EQ(playAll(*d), once) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(d) << c.what << ": " << error;
+        EXPECT_EQ(d->rate(), 22050) << c.what;
+        EXPECT_EQ(playAll(*d), c.frames) << c.what;
+        ASSERT_TRUE(d->rewind()) << c.what;
+        EXPECT_EQ(playAll(*d), c.frames) << c.what << " after rewinding";
     }
 }

@@ -147,8 +147,9 @@ inline std::vector<float> sine(int frames, int channels, int rate, double hz, do
     return v;
 }
 
-// Encodes interleaved float samples as Ogg Vorbis with libvorbisenc.
-inline Bytes ogg(int channels, int rate, const std::vector<float>& samples) {
+// Encodes interleaved float samples as Ogg Vorbis with libvorbisenc, as the logical stream
+// `serial` (links of a chained stream differ in it).
+inline Bytes ogg(int channels, int rate, const std::vector<float>& samples, int serial = 1234) {
     Bytes out;
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -163,7 +164,7 @@ inline Bytes ogg(int channels, int rate, const std::vector<float>& samples) {
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
+    ogg_stream_init(&os, serial);
     ogg_packet h, hc, hcode;
     vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
     ogg_stream_packetin(&os, &h);
@@ -244,6 +245,18 @@ inline Bytes mod() {
     pattern[3] = 0x00;
     b.insert(b.end(), pattern.begin(), pattern.end());
     for (int i = 0; i < 32; ++i) b.push_back(i < 16 ? 0x60 : 0xA0);  // signed 8-bit square
+    return b;
+}
+
+// The same tune as an original 15-sample Soundtracker file: no signature at all, the order
+// table right after 15 sample headers and the pattern at 600.
+inline Bytes mod15() {
+    Bytes full = mod();
+    Bytes b(full.begin(), full.begin() + 20 + 15 * 30);  // title and the first 15 sample headers
+    b.push_back(full[950]);                              // song length
+    b.push_back(120);                                    // restart (Soundtracker's tempo byte)
+    b.insert(b.end(), full.begin() + 952, full.begin() + 952 + 128);  // orders
+    b.insert(b.end(), full.begin() + 1084, full.end());               // pattern and sample
     return b;
 }
 

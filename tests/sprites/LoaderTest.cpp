@@ -2,6 +2,7 @@
 // builds working sprites and dialogs through the sprite hooks.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "SpriteTestUtil.h"
 #include "core/Class.h"
+#include "core/DataRange.h"
 #include "resources/DataLoader.h"
 #include "resources/LoaderHooks.h"
 #include "sprites/ButtonSprite.h"
@@ -187,4 +189,56 @@ TEST_F(Loading, ShortAndOddParameterListsDoNotBreakSprites) {
     g->dispose();
     auto* b = static_cast<ButtonSprite*>(loader->getSpriteNames()->get("b"));
     EXPECT_EQ(b->getState(), 0);  // 42 is not a state
+}
+
+// Coordinates beyond the int range in a section text (read as INT_MIN or INT_MAX): every
+// sprite class clamps them to the coordinate range as it is configured, so invalidating,
+// ticking, painting and moving it further stay defined.
+TEST_F(Loading, FarCoordinatesAreClampedToTheCoordinateRange) {
+    const int edge = kCoordinateLimit;
+    struct Case {
+        const char* entry;
+        int x, y;
+    };
+    const std::vector<Case> cases = {
+        {"s Sprite plain 99999999999 5", -edge, 5},
+        {"s Sprite plain -99999999999 -99999999999", -edge, -edge},
+        {"s Sprite plain 2147483647 2147483647", edge, edge},
+        {"s AnimateSprite wide 99999999999 99999999999 3 1 0", -edge, -edge},
+        {"s ButtonSprite wide 2147483647 -2147483648 3 1 1 0 2 1", edge, -edge},
+        {"s RectButtonSprite 99999999999 1 99999999999 99999999999 1", 0, 0},  // placed by its hot rectangle
+        {"s RectSprite 2147483647 2147483647 2147483647 2147483647 -1 1", edge, edge},
+        {"s FancyContainer 99999999999 0 2147483647 2147483647", -edge, 0},
+        {"s DialogSprite 2147483647 0 2147483647 2147483647 0 1", edge, 0},
+        {"s TextSprite 99999999999 99999999999", -edge, -edge},
+        {"s NewFontSprite wide 2147483647 2147483647 1", edge, edge},
+        {"s NumberSprite digits 2147483647 2147483647 2 99", edge, edge},
+        {"s FaderSprite 2147483647 99999999999", edge, -edge},
+    };
+    Ref<Image> target = solid(64, 64, 0xFF000000);
+    for (const Case& c : cases) {
+        write("far.txt", std::string("<sprites>\r\n") + c.entry + "\r\n<end>\r\n");
+        Ref<DataLoader> loader = adopt(new DataLoader(String(dir.c_str()), nullptr, nullptr));
+        ASSERT_TRUE(loader->load(String("far.txt"))) << c.entry;
+        ASSERT_EQ(loader->getSprites()->size(), 1) << c.entry;
+        auto* s = static_cast<Sprite*>(loader->getSprites()->elementAt(0));
+        EXPECT_EQ(s->getX(), c.x) << c.entry;
+        EXPECT_EQ(s->getY(), c.y) << c.entry;
+        Ref<GraphicsI> g = adopt(target->getGraphics());
+        s->setVisible(true);
+        Rectangle out;
+        s->update(0, out);
+        s->paint(g.get());
+        // Moves by the largest steps stop at the range's edges.
+        s->moveBy(INT_MAX, INT_MIN);
+        EXPECT_EQ(s->getX(), edge) << c.entry;
+        EXPECT_EQ(s->getY(), -edge) << c.entry;
+        s->moveBy(INT_MIN, INT_MAX);
+        EXPECT_EQ(s->getX(), -edge) << c.entry;
+        EXPECT_EQ(s->getY(), edge) << c.entry;
+        s->update(1, out);
+        s->getBounds();
+        s->paint(g.get());
+        g->dispose();
+    }
 }

@@ -2,16 +2,24 @@
 //
 //   tesselar-contentgen --out ARCHIVE [--contact-sheet PNG]
 //   tesselar-contentgen --from ARCHIVE --contact-sheet PNG
+//   tesselar-contentgen --icon SIZE PNG [--icon SIZE PNG]...
+//
+// The icons are the window icon's design (shell/BuiltinArt) drawn at SIZE x SIZE pixels, for
+// the desktop's icon theme; they may come with either of the other uses.
 #include <cstdio>      // FILE, fprintf
+#include <cstdlib>     // strtol
 #include <cstring>     // strcmp
 #include <exception>   // exception
 #include <filesystem>  // rename
 #include <fstream>     // reading an archive
 #include <iterator>    // istreambuf_iterator
 #include <string>
+#include <utility>     // pair
 #include <vector>
 
 #include "resources/ArchiveFormat.h"
+#include "shell/BuiltinArt.h"
+#include "tools/contentgen/Encode.h"
 #include "tools/contentgen/Generator.h"
 
 namespace {
@@ -19,7 +27,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: tesselar-contentgen --out ARCHIVE [--contact-sheet PNG]\n"
-                 "       tesselar-contentgen --from ARCHIVE --contact-sheet PNG\n");
+                 "       tesselar-contentgen --from ARCHIVE --contact-sheet PNG\n"
+                 "       tesselar-contentgen --icon SIZE PNG [--icon SIZE PNG]...\n");
     return 2;
 }
 
@@ -53,6 +62,7 @@ bool readArchive(const std::string& path, std::vector<archive::Item>& items, std
 
 int main(int argc, char** argv) {
     std::string out, from, sheet;
+    std::vector<std::pair<int, std::string>> icons;
     for (int i = 1; i < argc; ++i) {
         auto value = [&](std::string& dst) {
             if (i + 1 >= argc) return false;
@@ -63,8 +73,23 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--out")) ok = value(out);
         else if (!std::strcmp(argv[i], "--from")) ok = value(from);
         else if (!std::strcmp(argv[i], "--contact-sheet")) ok = value(sheet);
+        else if (!std::strcmp(argv[i], "--icon") && i + 2 < argc) {
+            char* end = nullptr;
+            long size = std::strtol(argv[i + 1], &end, 10);
+            ok = end && *end == 0 && size >= 16 && size <= 1024;
+            if (ok) icons.emplace_back(int(size), argv[i + 2]);
+            i += 2;
+        }
         if (!ok) return usage();
     }
+    for (const auto& [size, path] : icons) {
+        BuiltinPicture p = builtinIcon(size);
+        if (p.width != size || !writeFile(path, cg::encodePngWords(p.pixels, p.width, p.height))) {
+            std::fprintf(stderr, "tesselar-contentgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    if (!icons.empty() && out.empty() && from.empty()) return 0;
     if (out.empty() == from.empty() || (!from.empty() && sheet.empty())) return usage();
     try {
         std::vector<archive::Item> items;

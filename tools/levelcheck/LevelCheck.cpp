@@ -7,6 +7,7 @@
 #include <set>        // names
 #include <unordered_map>  // grid buckets
 
+#include "core/DataRange.h"              // clampCoordinate
 #include "core/InputStream.h"            // ByteArrayInputStream for "datfile"
 #include "core/Ref.h"                    // adopt
 #include "core/StreamTokenizer.h"        // "datfile" tokens
@@ -126,23 +127,25 @@ void readParams(const ItemSource& items, Params& p) {
             if (section == "<sprites>" && inBackground) backgroundNumbers.push_back(tok.nval);
         }
     }
+    // Every number is clamped to the coordinate range of core/DataRange.h before the checks
+    // add it to anything (an edited archive can hold any number here).
     if (data.size() >= 13) {
-        p.baseline = int(data[0]);
-        p.originX = int(data[1]);
-        p.originY = int(data[2]);
-        p.levelLimit[2] = int(data[3]);
-        p.levelLimit[0] = int(data[4]);
-        p.levelLimit[1] = int(data[5]);
-        p.levelLimit[3] = int(data[6]);
-        p.lossLineX = int(data[7]);
-        p.snap = int(data[8]);
-        p.trayY = int(data[9]);
-        p.rightEdgeX = int(data[10]);
+        p.baseline = clampCoordinate(data[0]);
+        p.originX = clampCoordinate(data[1]);
+        p.originY = clampCoordinate(data[2]);
+        p.levelLimit[2] = clampCoordinate(data[3]);
+        p.levelLimit[0] = clampCoordinate(data[4]);
+        p.levelLimit[1] = clampCoordinate(data[5]);
+        p.levelLimit[3] = clampCoordinate(data[6]);
+        p.lossLineX = clampCoordinate(data[7]);
+        p.snap = clampCoordinate(data[8]);
+        p.trayY = clampCoordinate(data[9]);
+        p.rightEdgeX = clampCoordinate(data[10]);
         p.fromDatfile = true;
     }
     if (backgroundNumbers.size() >= 2) {
-        p.backgroundX = int(backgroundNumbers[0]);
-        p.backgroundY = int(backgroundNumbers[1]);
+        p.backgroundX = clampCoordinate(backgroundNumbers[0]);
+        p.backgroundY = clampCoordinate(backgroundNumbers[1]);
     }
 }
 

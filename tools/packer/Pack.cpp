@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,7 +34,7 @@ int usage() {
                  "       tesselar-pack imagepack PACK [--keep-ext] INPUT...\n"
                  "       tesselar-pack imagelist PACK\n"
                  "INPUT: FILE, FOLDER, NAME=FILE or @LISTFILE\n");
-    return 2;
+    return 1;
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -67,11 +68,13 @@ bool expand(const std::string& input, bool keepExt, std::vector<std::pair<std::s
         return true;
     }
     size_t eq = input.find('=');
-    if (eq != std::string::npos && !fs::exists(input)) {
+    std::error_code ec;
+    // A NAME=FILE argument is a plain file only when such a file exists (a name too long for
+    // the file system is simply not one).
+    if (eq != std::string::npos && !fs::exists(input, ec)) {
         out.emplace_back(input.substr(0, eq), input.substr(eq + 1));
         return true;
     }
-    std::error_code ec;
     if (fs::is_directory(input, ec)) {
         std::vector<fs::path> files;
         for (auto it = fs::recursive_directory_iterator(input, ec); !ec && it != fs::recursive_directory_iterator();
@@ -109,6 +112,10 @@ bool gather(int argc, char** argv, int first, std::vector<archive::Item>& items,
     for (const std::string& in : inputs)
         if (!expand(in, keepExt, files)) return false;
     for (auto& [name, path] : files) {
+        if (name.size() > 255) {
+            std::fprintf(stderr, "tesselar-pack: the item name \"%.40s...\" is longer than 255 bytes\n", name.c_str());
+            return false;
+        }
         archive::Item item;
         item.name = name;
         if (!readFile(path, item.data)) {
@@ -234,7 +241,7 @@ int imageList(const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     if (argc < 3) return usage();
     std::string cmd = argv[1], target = argv[2];
     if (cmd == "create") {
@@ -252,4 +259,17 @@ int main(int argc, char** argv) {
     if (cmd == "imagelist" && argc == 3) return imageList(target);
     if (cmd == "extract" && (argc == 4 || argc == 5)) return extract(target, argv[3], argc == 5 ? argv[4] : "");
     return usage();
+}
+
+int main(int argc, char** argv) {
+    // Whatever the file system or the library throws for an odd argument is reported, never an
+    // abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tesselar-pack: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tesselar-pack: unexpected failure\n");
+    }
+    return 1;
 }

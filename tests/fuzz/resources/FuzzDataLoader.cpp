@@ -1,5 +1,7 @@
 // Section texts from arbitrary bytes through DataLoader, with stand-in image, clip and sprite
-// factories and a container class, so every section and nested texts are reached.
+// factories and a container class, so every section and nested texts are reached. The same
+// bytes are also an archive text item read with loadString (the archive's "IDS_" texts and
+// "datfile" are seeds).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,11 +10,14 @@
 #include <vector>
 
 #include "core/Class.h"
+#include "core/Exception.h"
 #include "core/Ref.h"
 #include "core/Vector.h"
+#include "resources/ArchiveFormat.h"
 #include "resources/DataLoader.h"
 #include "resources/ImagePack.h"
 #include "resources/LoaderHooks.h"
+#include "resources/ResourceFile.h"
 
 class FuzzSprite : public Object {
     DECLARE_CLASS(FuzzSprite)
@@ -100,5 +105,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Vector* sprites = loader->getSprites();
     for (int i = 0; i < sprites->size(); ++i)
         if (!sprites->elementAt(i)) std::abort();
+
+    // The bytes as text item "s" of an archive.
+    const std::string archivePath = folder + "/a.bin";
+    f = std::fopen(archivePath.c_str(), "wb");
+    if (!f) return 0;
+    std::string error;
+    bool written = archive::writeArchive(f, {{"s", std::vector<uint8_t>(data, data + size)}}, error);
+    std::fclose(f);
+    if (!written) return 0;
+    try {
+        openArchive(String(archivePath.c_str()));
+        String text = loadString(String("s"));
+        // Plain ASCII loses its final byte; a converted text has at most one byte per input byte.
+        if (text.length() > int(size)) std::abort();
+        String direct = utf8ToWindows1252(data, int(size));
+        if (direct.length() > int(size)) std::abort();
+    } catch (Exception* e) {
+        e->release();
+    }
+    closeArchives();
     return 0;
 }

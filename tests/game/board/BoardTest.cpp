@@ -294,8 +294,8 @@ TEST(Board, OffsetsFromDataCannotOverflow) {
     TestBoard t({{1, 100, 100}});
     int x = 0, y = 0;
     ASSERT_TRUE(t.board.slotPosition(0, INT_MAX, INT_MIN, x, y));
-    EXPECT_EQ(x, 1000000);
-    EXPECT_EQ(y, -1000000 + 0);
+    EXPECT_EQ(x, kCoordinateLimit);
+    EXPECT_EQ(y, -kCoordinateLimit);
     EXPECT_EQ(Board::clampCoordinate(-5), -5);
     EXPECT_FALSE(t.board.slotPosition(1, 0, 0, x, y));   // no such cell
     EXPECT_FALSE(t.board.slotPosition(-1, 0, 0, x, y));

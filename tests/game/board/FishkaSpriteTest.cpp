@@ -307,9 +307,9 @@ TEST(FishkaSprite, PositionsStayWithinTheLimit) {
         double x, y;
         double wantX, wantY;
     } cases[] = {
-        {1e30, -1e30, 1e6, -1e6},
+        {1e30, -1e30, FishkaSprite::kPositionLimit, -FishkaSprite::kPositionLimit},
         {std::nan(""), 12.5, 0, 12.5},
-        {-3.75, 999999.5, -3.75, 999999.5},
+        {-3.75, kCoordinateLimit - 0.5, -3.75, kCoordinateLimit - 0.5},
     };
     for (const Case& c : cases) {
         Ref<FishkaSprite> s = stone();
@@ -319,14 +319,14 @@ TEST(FishkaSprite, PositionsStayWithinTheLimit) {
         EXPECT_EQ(s->getX(), int(c.wantX));
         s->setGlideTarget(c.x, 0);
         tick(s.get(), 3);
-        EXPECT_LE(std::fabs(s->getPosX()), 1e6);
+        EXPECT_LE(std::fabs(s->getPosX()), FishkaSprite::kPositionLimit);
         EXPECT_FALSE(s->hitTest(0, 0) && c.wantX != 0);
     }
     Ref<FishkaSprite> s = stone();
-    s->moveTo(999990, 0);
+    s->moveTo(kCoordinateLimit - 10, 0);
     s->moveBy(100, 0);
-    EXPECT_EQ(s->getPosX(), 1e6);
-    EXPECT_EQ(s->getX(), 1000000);
+    EXPECT_EQ(s->getPosX(), FishkaSprite::kPositionLimit);
+    EXPECT_EQ(s->getX(), kCoordinateLimit);
 }
 
 TEST(FishkaSprite, CloneKeepsTheBookkeeping) {

@@ -457,13 +457,10 @@ TEST_F(CanvasBoard, TheShownScoreRunsUpOnTheScoreSprite) {
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 3, 6, 10, 15, 22, 31, 42, 56, 73, 94, 100}));
     EXPECT_TRUE(sprite->isVisible());
-    // Enigma's clock: once every 40 ticks.
+    // Enigma's clock: once every 40 ticks (the playing tick shows the score itself).
     canvas->setMode(geometry::kEnigma);
     canvas->startLevel(1);
-    for (int i = 0; i < 80; ++i) {
-        canvas->animateScore();
-        canvas->tick();
-    }
+    for (int i = 0; i < 80; ++i) canvas->tick();
     EXPECT_EQ(canvas->getTimeCounter(), 2);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DataRange.h"
 #include "game/geometry/LandTables.h"
 #include "game/geometry/LevelTables.h"
 #include "game/geometry/LevelText.h"
@@ -210,4 +211,30 @@ TEST(LevelTables, LandsPicturesAndRecipes) {
         EXPECT_EQ(r.back().type, c.last.type);
     }
     EXPECT_TRUE(bagRecipe(4, 1).empty());
+}
+
+// A stone cell's offset anywhere in the int range is clamped to the coordinate range as the
+// record is read.
+TEST(LandTables, CellOffsetsAreClampedToTheCoordinateRange) {
+    struct Case {
+        int dx, dy;
+        int wantX, wantY;
+    };
+    const int edge = kCoordinateLimit;
+    const Case cases[] = {
+        {0x7FFFFFF0, -0x7FFFFFF0, edge, -edge},
+        {int(0x80000000u), 2147483647, -edge, edge},
+        {edge + 1, -edge - 1, edge, -edge},
+        {edge, -edge, edge, -edge},
+        {-26, 52, -26, 52},
+    };
+    for (const Case& c : cases) {
+        LandTables t;
+        std::vector<uint8_t> r = stoneRecord(1, "xA", "A", 2, {{1, 0, 0}, {1, c.dx, c.dy}});
+        t.readStoneTypes(r.data(), r.size());
+        ASSERT_EQ(t.stoneTypeCount(), 1);
+        ASSERT_EQ(t.stone(0)->cells.size(), 2u);
+        EXPECT_EQ(t.stone(0)->cells[1].dx, c.wantX) << c.dx;
+        EXPECT_EQ(t.stone(0)->cells[1].dy, c.wantY) << c.dy;
+    }
 }

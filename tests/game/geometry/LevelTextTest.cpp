@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DataRange.h"
 #include "game/geometry/LevelText.h"
 
 using namespace geometry;
@@ -121,4 +122,42 @@ TEST(LevelText, LevelOffsetsMapModesAndLevels) {
     EXPECT_EQ(readLevelOffsets(reinterpret_cast<const uint8_t*>(shortText.data()), shortText.size(), lo), 2);
     EXPECT_EQ(lo.x[0][2], 3);
     EXPECT_EQ(lo.x[0][3], 0);
+}
+
+// Numbers beyond the int range in level items: offsets and positions are clamped to the
+// coordinate range, cell numbers saturate; none is converted with overflow.
+TEST(LevelText, HugeNumbersAreClampedWhereTheyAreRead) {
+    const int edge = kCoordinateLimit;
+    struct Case {
+        const char* what;
+        std::string text;
+        int offsetX, offsetY, coverX;
+        double hintX, hintY;
+    };
+    const std::vector<Case> cases = {
+        {"a huge level offset", std::string("1 99999999999 -99999999999 ") + kCovers + "/s\r\n3 3 1 1\r\n", edge, -edge, 0, 1, 1},
+        {"a 15-digit hint position", std::string("1 0 0 ") + kCovers + "/s\r\n3 3 123456789012345 -123456789012345.5\r\n", 0, 0,
+         0, double(edge), -double(edge)},
+        {"a fractional hint inside the range keeps its fraction", std::string("1 5 6 ") + kCovers + "/s\r\n3 3 12.75 -0.5\r\n", 5, 6,
+         0, 12.75, -0.5},
+        {"a cover position of 10^11", "1 0 0 A 100000000000 0 B 1 2 C 3 4 D 5 6 E 7 8 F 9 10 G 11 12\r\n/s\r\n3 3 1 1\r\n", 0, 0, edge, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Puzzle p = puzzle(c.text);
+        EXPECT_EQ(p.offsetX, c.offsetX) << c.what;
+        EXPECT_EQ(p.offsetY, c.offsetY) << c.what;
+        EXPECT_EQ(p.covers[0].x, c.coverX) << c.what;
+        ASSERT_EQ(p.records.size(), 1u) << c.what;
+        EXPECT_EQ(p.records[0].x, c.hintX) << c.what;
+        EXPECT_EQ(p.records[0].y, c.hintY) << c.what;
+    }
+    // Level offsets and formation cell numbers.
+    std::string offsets = "99999999999 -99999999999 12 -7777777777";
+    LevelOffsets lo;
+    EXPECT_EQ(readLevelOffsets(reinterpret_cast<const uint8_t*>(offsets.data()), offsets.size(), lo), 2);
+    EXPECT_EQ(lo.x[0][1], edge);
+    EXPECT_EQ(lo.y[0][1], -edge);
+    EXPECT_EQ(lo.x[0][2], 12);
+    EXPECT_EQ(lo.y[0][2], -edge);
+    EXPECT_EQ(fishes(formation("/f 99999999999 -99999999999 7", 2)), "2147483647:0 -2147483648:0 7:0 ");
 }

@@ -1,9 +1,12 @@
 // The placement rule: snapping, the one-pixel tolerance, ties, laying and taking back.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "core/DataRange.h"
 #include "game/geometry/Placement.h"
 
 using namespace geometry;
@@ -165,4 +168,45 @@ TEST(Placement, IndexAgreesWithThePlainScanOnRandomBoards) {
             }
         }
     }
+}
+
+// Positions, offsets and snap distances from damaged data, at the ends of the int range: they
+// are clamped to the coordinate range where they enter and the rule works on the clamped
+// values, with nothing overflowing on the way (the sanitizer builds stop on any overflow).
+TEST(Placement, ValuesAtTheIntLimitsAreClampedNotOverflowed) {
+    const int top = INT_MAX, bottom = INT_MIN, edge = kCoordinateLimit;
+    struct Case {
+        const char* what;
+        std::vector<StoneCell> cells;
+        int sx, sy, snap;
+        int anchor;
+    };
+    const std::vector<Case> cases = {
+        {"a cell offset near 2^31", {{1, top - 5, 0}}, 10, 10, 40, -1},
+        {"a cell offset of INT_MIN meets the spot written at INT_MIN", {{1, bottom, bottom}}, 0, 0, 40, 3},
+        {"a stone position near 2^31 meets the spot at the range's edge", {{1, 0, 0}}, top, top, 40, 2},
+        {"a stone position of INT_MIN", {{1, 0, 0}}, bottom, bottom, 40, 3},
+        {"a snap window of INT_MAX takes the nearest spot", {{1, 0, 0}}, 90, 95, top, 0},
+        {"a snap window of INT_MAX from INT_MIN", {{1, 0, 0}}, bottom, bottom, top, 3},
+        {"a second cell at INT_MIN", {{1, 0, 0}, {1, bottom, top}}, 100, 100, 40, -1},
+        {"a second cell beside the first, snap INT_MAX", {{1, 0, 0}, {1, 26, 0}}, 100, 100, top, 0},
+        {"a stone near 2^31 snaps to the nearest spot, its second cell finds none", {{1, 0, 0}, {1, 26, 0}}, top - 1, 100, top, -1},
+    };
+    const std::vector<Spot> spots = {spot(100, 100), spot(126, 100), spot(edge, edge), spot(bottom, bottom)};
+    for (const Case& c : cases) {
+        Placement p(spots);
+        const StoneType s = stone(c.cells);
+        Fit f = p.fitsAt(s, c.sx, c.sy, c.snap);
+        EXPECT_EQ(f.anchor, c.anchor) << c.what;
+        // Laying, looking under and taking back on the same values stay defined too.
+        int ax = c.sx, ay = c.sy;
+        Placement::align(s, spots[2], ax, ay);
+        EXPECT_LE(std::abs(ax), kCoordinateLimit) << c.what;
+        EXPECT_LE(std::abs(ay), kCoordinateLimit) << c.what;
+        std::vector<int> under = p.cellsUnder(s, c.sx, c.sy);
+        EXPECT_LE(under.size(), s.cells.size()) << c.what;
+        p.remove(s, c.sx, c.sy, {0, 26}, {0, 26});
+    }
+    // The spot written at INT_MIN sits at the range's lower corner.
+    EXPECT_EQ(Placement(spots).spots()[3].x, -kCoordinateLimit);
 }

@@ -23,6 +23,7 @@
 #include "resources/DataLoader.h"
 #include "resources/LoaderHooks.h"
 #include "resources/ResourceFile.h"
+#include "screens/HighScoreSprite.h"
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
 #include "sprites/DialogSprite.h"
@@ -420,7 +421,8 @@ TEST_F(ContentArchive, DatfileLoadsEveryTopLevelSpriteInDrawingOrder) {
     for (int i = 0; i < sprites->size(); ++i) order.push_back(static_cast<Sprite*>(sprites->elementAt(i))->getName().c_str());
     std::vector<std::string> expected;
     for (const Expect& e : kTopLevel) {
-        if (!Class::forName(e.cls)) continue;  // a class not built yet drops its entry
+        EXPECT_NE(Class::forName(e.cls), nullptr) << e.cls;
+        if (!Class::forName(e.cls)) continue;
         expected.push_back(e.name);
         checkSprite(static_cast<Sprite*>(names->get(e.name)), e, "datfile");
     }
@@ -490,25 +492,31 @@ TEST_F(ContentArchive, EveryDialogListLoadsWithItsChildren) {
     }
 }
 
-TEST_F(ContentArchive, DialogsCarryTheirListsWhenTheirClassesExist) {
+TEST_F(ContentArchive, EveryDialogClassExistsAndCarriesItsList) {
     Ref<DataLoader> loader = load("+datfile");
     for (const SubList& list : subLists()) {
         SCOPED_TRACE(list.dialog);
+        // Every dialog class is registered by name, so its entry loads with its sub-list.
+        for (const Expect& e : kTopLevel)
+            if (std::string(e.name) == list.dialog) {
+                ASSERT_NE(Class::forName(e.cls), nullptr) << e.cls;
+            }
         auto* dlg = static_cast<Sprite*>(loader->getSpriteNames()->get(list.dialog));
-        if (!dlg) {
-            // Only a dialog class that is not built yet may drop its entry.
-            for (const Expect& e : kTopLevel)
-                if (std::string(e.name) == list.dialog) {
-                    EXPECT_EQ(Class::forName(e.cls), nullptr) << e.cls;
-                }
-            continue;
-        }
+        ASSERT_NE(dlg, nullptr);
         ASSERT_TRUE(dlg->instanceOf("DialogSprite"));
         auto* d = static_cast<DialogSprite*>(dlg);
         EXPECT_EQ(d->getWidth(), 800);
         EXPECT_EQ(d->getHeight(), 600);
-        EXPECT_EQ(d->childCount(), int(list.children.size()));
-        for (const Expect& e : list.children) EXPECT_NE(d->findChild(e.name), nullptr) << e.name;
+        // The sub-list's sprites come first, in list order; the statistics screen adds its
+        // text lines above them.
+        const bool statistics = std::string(list.dialog) == "hsdlg";
+        EXPECT_EQ(d->childCount(), int(list.children.size()) + (statistics ? HighScoreSprite::kLines : 0));
+        for (size_t i = 0; i < list.children.size() && int(i) < d->childCount(); ++i)
+            EXPECT_STREQ(d->childAt(int(i))->getName().c_str(), list.children[i].name);
+        // Every dialog but the game-over one keeps the sub-list's name table.
+        if (std::string(list.dialog) != "GameOver") {
+            for (const Expect& e : list.children) EXPECT_NE(d->findChild(e.name), nullptr) << e.name;
+        }
     }
 }
 

@@ -163,6 +163,37 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
         {"a missing stone image", 3, 8,
          [](MemoryItems& m) { m.remove(land(3).stones[7].name + "3"); },
          "is missing or does not decode"},
+        // Numbers an edited archive may hold far outside the int range: clamped, never
+        // overflowed, and reported as the faults they make.
+        {"a huge level offset", 0, 4,
+         [](MemoryItems& m) {
+             std::string t = text(m, "LevelOffsets");
+             size_t line = 0;
+             for (int i = 0; i < 3; ++i) line = t.find("\r\n", line) + 2;
+             setText(m, "LevelOffsets", t.substr(0, line) + "99999999999 -99999999999" + t.substr(t.find("\r\n", line)));
+         },
+         "outside the board area"},
+        {"a 15-digit hint position", 1, 3,
+         [](MemoryItems& m) {
+             std::string t = text(m, "Puzzle3");
+             size_t at = t.find("/solution\r\n") + 11;
+             size_t sp = t.find(' ', t.find(' ', at) + 1), end = t.find("\r\n", at);
+             setText(m, "Puzzle3", t.substr(0, sp + 1) + "123456789012345 -123456789012345" + t.substr(end));
+         },
+         "does not fit where its hint stands"},
+        {"a <data> number of 10^11", 0, 2,
+         [](MemoryItems& m) {
+             setText(m, "datfile", "<data>\r\n540 100000000000 48 31 31 37 31 160 16 546 780 2500 8\r\n<end>\r\n");
+         },
+         "outside the board area"},
+        {"a huge cell offset", 0, 6,
+         [](MemoryItems& m) {
+             patchStone(m, "DragonLandFishkaTypes", 20, [](uint8_t* r) {
+                 const uint32_t huge = 0x7FFFFFF0u;
+                 for (int i = 0; i < 4; ++i) r[468 + 4 + i] = uint8_t(huge >> (8 * i));
+             });
+         },
+         "does not cover its cell at (1048576, "},
         {"too few level offsets", 0, 1,
          [](MemoryItems& m) {
              std::string t = text(m, "LevelOffsets");
