@@ -775,7 +775,7 @@ void SkeletonCanvas::dialogAction(const String& name) {
         setState(kOptions);
         showNamed("ExitDialog", false);
         previousState = keep;
-    } else if (name == "quit") {
+    } else if (name == "quit" || name == "byes") {  // "byes": the exit dialog's own quit button
         requestExit();
     } else if (name == "close") {
         showNamed("Dim", false);

@@ -5,15 +5,18 @@
 #   scripts/test.sh tsan       the threaded tests under ThreadSanitizer
 #   scripts/test.sh fuzz       every libFuzzer target for FUZZ_SECONDS seconds (default 30),
 #                              seeded with the items of the archive in build/ when it is there
+#   scripts/test.sh robot      the robot player's full run (every level, three seeds; label robot)
 set -e
 cd "$(dirname "$0")/.."
 mode=${1:-normal}
 ./scripts/deps.sh
-./scripts/build.sh "$mode"
+if [ "$mode" = robot ]; then ./scripts/build.sh normal; else ./scripts/build.sh "$mode"; fi
 jobs=$(nproc 2>/dev/null || echo 2)
 case "$mode" in
   normal)
-    ctest --test-dir build --output-on-failure -j "$jobs" ;;
+    ctest --test-dir build --output-on-failure -j "$jobs" -LE robot ;;
+  robot)
+    ctest --test-dir build --output-on-failure -L robot ;;
   asan)
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosan ;;

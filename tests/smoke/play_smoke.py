@@ -1,0 +1,396 @@
+#!/usr/bin/env python3
+"""The real program played end to end under a virtual X server with synthetic X input.
+
+Main menu -> "StartTraditional" -> (the map's "Start" when the game shows a map) -> level 1:
+the first stone that rests on the bar is recognised on screen by its picture, picked up, turned
+with the right button when it must be, and laid where the level's board takes it; the score on
+screen changes.  Then Escape pauses, "bQuit" opens the exit dialog and its "byes" quits: exit
+status 0, and the settings store records the normal exit (and shows the mode's play time).
+
+What must be on screen is read from the archive itself: the section text, the land tables, the
+level's formation and the pictures.  Screenshots of each step are written to the work folder.
+Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
+"""
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+
+import menu_smoke as menu
+import smoke
+
+SKIP = 77
+LAND = {1: "DragonLand", 2: "FairyIsles", 3: "FantasyValley"}
+TRADITIONAL_LAND_OF_LEVEL_1 = 3
+
+
+def land_tables(items, land):
+    name = LAND[land]
+    pts = items[name + "Points"]
+    points = [struct.unpack_from("<HH", pts, i) for i in range(0, len(pts) - 3, 4)]
+    fs = items[name + "Fishes"]
+    fishes = [(fs[i], struct.unpack_from("<4H", fs, i + 2)) for i in range(0, len(fs) - 9, 10)]
+    ft = items[name + "FishType"]
+    kinds = []
+    for i in range(0, len(ft) - 403, 404):
+        top, left = struct.unpack_from("<ii", ft, i)
+        n = ft[i + 8]
+        kinds.append((top, left, ft[i + 9:i + 9 + n].decode("latin1").split(".")[0]))
+    st = items[name + "FishkaTypes"]
+    stones = []
+    for i in range(0, len(st) - 899, 900):
+        r = st[i:i + 900]
+        length = r[0]
+        rot = r[34:34 + r[33]].decode("latin1")
+        n, = struct.unpack_from("<i", r, 68)
+        text = r[72:468].split(b"\0")[0][1:][:length].decode("latin1")
+        cells = [struct.unpack_from("<iii", r, 468 + 36 * k) for k in range(n)] if 1 <= n <= 12 else []
+        stones.append({"name": text + str(land), "rotation": rot + str(land), "cells": cells})
+    return points, fishes, kinds, stones
+
+
+def formation_slots(text):
+    """Fish numbers of a formation before its second "/name"."""
+    fish, groups, listing = [], 0, False
+    for tok in text.decode("latin1").replace(";", " ; ").split():
+        low = tok.lower()
+        if low == "/name":
+            groups += 1
+            listing = False
+            if groups >= 2:
+                break
+        elif low == "/f":
+            listing = True
+        elif listing:
+            try:
+                fish.append(int(float(tok)))
+            except ValueError:
+                listing = False
+    return fish
+
+
+def data_params(datfile):
+    text = datfile.decode("latin1")
+    nums = text[text.find("<data>") + 6:].split("<")[0].split()
+    return [int(float(v)) for v in nums]
+
+
+def sample(picture, count=16):
+    return menu.opaque_points(picture, 0, 0, picture[1], count)
+
+
+def shows(shot, ox, oy, x, y, points, tolerance=10):
+    hits = 0
+    for (px, py, want) in points:
+        if not (0 <= x + px < 800 and 0 <= y + py < 600):
+            return False
+        got = smoke.pixel(shot, ox + x + px, oy + y + py)
+        if max(abs(a - b) for a, b in zip(got, want)) <= tolerance:
+            hits += 1
+    return hits == len(points)
+
+
+def save_png(shot, path):
+    width, height, data = shot
+
+    def px(x, y):
+        i = (y * width + x) * 4
+        return (data[i + 2], data[i + 1], data[i], 255)
+
+    smoke.write_png(path, width, height, px)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--archive", required=True)
+    ap.add_argument("--probe", required=True)
+    ap.add_argument("--work", required=True)
+    args = ap.parse_args()
+    if not shutil.which("Xvfb"):
+        print("Xvfb is not installed; skipping")
+        return SKIP
+    try:
+        from Xlib import X, XK, display as xdisplay  # noqa: F401
+        from Xlib.ext import xtest
+    except ImportError:
+        print("python3-xlib is not installed; skipping")
+        return SKIP
+
+    items = menu.read_archive(args.archive)
+    sprites = menu.sprites_of(items["datfile"])
+    params = data_params(items["datfile"])
+    baseline, origin_x, origin_y, snap, gap = params[0], params[1], params[2], params[8], params[12]
+    offsets = [int(v) for v in items["LevelOffsets"].decode("latin1").split()[:2]]
+    points, fishes, kinds, stones = land_tables(items, TRADITIONAL_LAND_OF_LEVEL_1)
+
+    # The board of Traditional level 1 as the game lays it out.
+    slots = []
+    for f in formation_slots(items["traditionalLevel1"]):
+        kind, corners = fishes[f]
+        top, left, _ = kinds[kind - 1]
+        x = offsets[0] + origin_x + points[corners[left - 1]][0]
+        y = offsets[1] + origin_y + points[corners[top - 1]][1]
+        slots.append((x, y, kind))
+
+    def place_of(stone):
+        cells = stone["cells"]
+        if not cells:
+            return None
+        k0, dx0, dy0 = cells[0]
+        for (x, y, kind) in slots:
+            if kind != k0:
+                continue
+            sx, sy = x - dx0, y - dy0
+            if all(any(k == kk and abs(xx - (sx + dx)) < 2 and abs(yy - (sy + dy)) < 2 for (xx, yy, kk) in slots)
+                   for (k, dx, dy) in cells[1:]):
+                return sx, sy
+        return None
+
+    by_name = {s["name"]: i for i, s in enumerate(stones)}
+    pictures = {}
+    for i, s in enumerate(stones):
+        if s["name"] in items:
+            pic = menu.decode_png(items[s["name"]])
+            pictures[i] = (pic[0], pic[1], sample(pic))
+    tools = []
+    for name in ("Wand", "Hammer"):
+        _, images, _ = sprites[name]
+        pic = menu.decode_png(items[images[0]])
+        tools.append((pic[0], pic[1], sample(pic)))
+    discard = menu.decode_png(items[sprites["Discard"][1][0]])
+    first_x = sprites["Discard"][2][0] + discard[0] + gap
+
+    def centre(name):
+        _, images, nums = sprites[name]
+        pic = menu.decode_png(items[images[0]])
+        cols = nums[2] if len(nums) > 2 and nums[2] > 0 else 1
+        rows = nums[3] if len(nums) > 3 and nums[3] > 0 else 1
+        return nums[0] + pic[0] // cols // 2, nums[1] + pic[1] // rows // 2
+
+    # Pictures that tell the screens apart.
+    _, intro_images, intro_nums = sprites["Intro"]
+    intro = menu.decode_png(items[intro_images[0]])
+    intro_rows = intro_nums[3] if len(intro_nums) > 3 and intro_nums[3] > 0 else 1
+    menu_points = menu.opaque_points(intro, intro_nums[0], intro_nums[1], intro[1] // intro_rows)
+    _, top_images, top_nums = sprites["InterfaceTop"]
+    game_points = menu.opaque_points(menu.decode_png(items[top_images[0]]), top_nums[0], top_nums[1], 30)
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    app = os.path.join(args.work, "app")
+    os.makedirs(app)
+    program = os.path.join(app, "tesselar")
+    shutil.copy2(args.program, program)
+    shutil.copy2(args.archive, os.path.join(app, "tesselarui.bin"))
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = os.path.join(args.work, "config")
+    env["SDL_VIDEODRIVER"] = "x11"
+    env["SDL_AUDIODRIVER"] = "dummy"
+    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS", ""), "suppressions=" + supp,
+                                                  "print_suppressions=0"]))
+
+    xvfb, name = smoke.start_xvfb()
+    proc = None
+    try:
+        env["DISPLAY"] = name
+        d = xdisplay.Display(name)
+        proc = subprocess.Popen([program], cwd=app, env=env)
+        window = smoke.find_window(d, proc.pid, time.time() + 30)
+        if window is None:
+            print("FAIL: no window of the program appeared", file=sys.stderr)
+            return 1
+        step = [0]
+
+        def shot_of(label):
+            s = smoke.screenshot(window)
+            step[0] += 1
+            save_png(s, os.path.join(args.work, "%02d-%s.png" % (step[0], label)))
+            return s
+
+        def wait_for(what, test, seconds):
+            deadline = time.time() + seconds
+            while time.time() < deadline:
+                s = smoke.screenshot(window)
+                if test(s):
+                    return s
+                time.sleep(0.2)
+            shot_of("failed-" + what)
+            print("FAIL: %s" % what, file=sys.stderr)
+            return None
+
+        def at(s):
+            return (s[0] - 800) // 2, (s[1] - 600) // 2
+
+        def all_points(points):
+            return lambda s: menu.matches(s, *at(s), points) == len(points)
+
+        def pointer(x, y, s):
+            ox, oy = at(s)
+            pos = window.translate_coords(d.screen().root, 0, 0)
+            xtest.fake_input(d, X.MotionNotify, x=-pos.x + ox + x, y=-pos.y + oy + y)
+            d.sync()
+            time.sleep(0.15)
+
+        def click(x, y, s, button=1):
+            pointer(x, y, s)
+            xtest.fake_input(d, X.ButtonPress, button)
+            xtest.fake_input(d, X.ButtonRelease, button)
+            d.sync()
+            time.sleep(0.25)
+
+        def key(keysym):
+            code = d.keysym_to_keycode(keysym)
+            xtest.fake_input(d, X.KeyPress, code)
+            xtest.fake_input(d, X.KeyRelease, code)
+            d.sync()
+            time.sleep(0.3)
+
+        s = wait_for("the main menu never showed", all_points(menu_points), 60)
+        if s is None:
+            return 1
+        shot_of("menu")
+        click(*centre("StartTraditional"), s)
+        # A map, when the game has one, starts the level with its "Start" button.
+        s = wait_for("no game started", lambda s: all_points(game_points)(s) or not all_points(menu_points)(s), 20)
+        if s is None:
+            return 1
+        if not all_points(game_points)(s) and "MapScreen" in sprites:
+            shot_of("map")
+            # The map's own list names its start button.
+            sub = sprites["MapScreen"][0].split("+")[-1]
+            for line in items.get(sub, b"").decode("latin1").splitlines():
+                w = line.split()
+                if len(w) >= 5 and w[0] == "Start":
+                    pic = menu.decode_png(items[w[2]])
+                    click(int(w[3]) + pic[0] // max(1, int(w[4])) // 2, int(w[5]) + pic[1] // 2, s)
+        s = wait_for("the playing screen never showed", all_points(game_points), 20)
+        if s is None:
+            return 1
+
+        # The first stones come to rest against the discard; find them by their pictures.
+        found = None
+        deadline = time.time() + 40
+        while found is None and time.time() < deadline:
+            time.sleep(0.5)
+            s = smoke.screenshot(window)
+            ox, oy = at(s)
+            x = first_x
+            for _ in range(6):
+                hit = None
+                for i, (w, h, pts) in pictures.items():
+                    if shows(s, ox, oy, x, baseline - h, pts):
+                        hit = ("stone", i, w, h)
+                        break
+                if hit is None:
+                    for (w, h, pts) in tools:
+                        if shows(s, ox, oy, x, baseline - h, pts):
+                            hit = ("tool", -1, w, h)
+                            break
+                if hit is None:
+                    break
+                if hit[0] == "stone":
+                    found = (x, hit[1], hit[2], hit[3])
+                    break
+                x += hit[2] + 2
+        if found is None:
+            shot_of("failed-no-stone")
+            print("FAIL: no stone at rest on the bar was recognised", file=sys.stderr)
+            return 1
+        x, kind, w, h = found
+        shot_of("stone-at-rest")
+        print("stone %s at rest at x %d" % (stones[kind]["name"], x))
+
+        # Pick it up; turn it (right button) until it has a place on the board.
+        score_box = (600, 0, 800, 45)
+
+        def crop(s, box):
+            ox, oy = at(s)
+            return [smoke.pixel(s, ox + xx, oy + yy) for yy in range(box[1], box[3], 3) for xx in range(box[0], box[2], 3)]
+
+        before = crop(s, score_box)
+        click(x + w // 2, baseline - h // 2, s)
+        turns = 0
+        place = place_of(stones[kind])
+        while place is None and turns < 4:
+            click(x + w // 2, baseline - h // 2, s, button=3)
+            kind = by_name.get(stones[kind]["rotation"], kind)
+            place = place_of(stones[kind])
+            turns += 1
+        if place is None:
+            print("FAIL: the stone has no place on the board in any turn", file=sys.stderr)
+            return 1
+        pw, ph = pictures[kind][0], pictures[kind][1]
+        sx, sy = place
+        pointer(sx + pw // 2, sy + ph // 2, s)
+        shot_of("stone-in-hand")
+        click(sx + pw // 2, sy + ph // 2, s)
+        s = wait_for("the score on screen did not change after the stone was laid",
+                     lambda s: crop(s, score_box) != before, 10)
+        if s is None:
+            return 1
+        time.sleep(1.0)
+        s = shot_of("stone-laid")
+        ox, oy = at(s)
+        if not shows(s, ox, oy, sx, sy, pictures[kind][2], 40):
+            print("FAIL: the laid stone is not where it was laid", file=sys.stderr)
+            return 1
+        print("laid %s at %d,%d (%d turns); the score changed" % (stones[kind]["name"], sx, sy, turns))
+
+        # Escape pauses; the exit dialog quits.
+        key(XK.XK_Escape)
+        shot_of("paused")
+        click(*centre("bQuit"), s)
+        s = shot_of("exit-dialog")
+        sub = sprites["ExitDialog"][0].split("+")[-1]
+        dialog = sprites["ExitDialog"][2]
+        yes = None
+        for line in items[sub].decode("latin1").splitlines():
+            w = line.split()
+            if len(w) >= 6 and w[0] == "byes":
+                pic = menu.decode_png(items[w[2]])
+                yes = (dialog[0] + int(w[3]) + pic[0] // max(1, int(w[5])) // 2,
+                       dialog[1] + int(w[4]) + pic[1] // 2)
+        if yes is None:
+            print("FAIL: the exit dialog has no \"byes\" button", file=sys.stderr)
+            return 1
+        click(*yes, s)
+        try:
+            status = proc.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            shot_of("failed-still-running")
+            print("FAIL: the program did not quit from the exit dialog", file=sys.stderr)
+            return 1
+        proc = None
+        if status != 0:
+            print("FAIL: exit status %d" % status, file=sys.stderr)
+            return 1
+        probe_env = dict(os.environ, XDG_CONFIG_HOME=env["XDG_CONFIG_HOME"])
+
+        def stored(path):
+            return subprocess.run([args.probe, path], env=probe_env, capture_output=True, text=True).stdout.strip()
+
+        if stored("NORMALEXIT") != "1":
+            print("FAIL: the settings store does not record the normal exit", file=sys.stderr)
+            return 1
+        # The level was left unfinished: its progress is the mode's statistics, which the game
+        # saves when a game ends (the play time of the mode).
+        print("quit with status 0; the store records the normal exit; play time of Traditional: %s"
+              % stored("SOMEBODY\\MODE0\\TIMEPLAYED"))
+        return 0
+    finally:
+        if proc is not None:
+            proc.kill()
+            proc.wait()
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
