@@ -150,6 +150,22 @@ def matches(shot, ox, oy, points):
     return hits
 
 
+def start_buttons(items, sprites, mode_button="StartTraditional"):
+    """The centres of a mode button of the menu and of the map's "Start" button, in canvas
+    coordinates, from the archive's section texts: (mode x, mode y, start x, start y)."""
+    _, start_images, start_nums = sprites[mode_button]
+    start = decode_png(items[start_images[0]])
+    start_x = start_nums[0] + start[0] // max(1, start_nums[2]) // 2
+    start_y = start_nums[1] + start[1] // max(1, start_nums[3]) // 2
+    map_type = sprites["MapScreen"][0]
+    map_sprites = sprites_of(items[map_type.split(":", 1)[1].lstrip("+")]) if ":" in map_type else {}
+    _, map_images, map_nums = map_sprites["Start"]
+    map_start = decode_png(items[map_images[0]])
+    map_x = sprites["MapScreen"][2][0] + map_nums[0] + map_start[0] // max(1, map_nums[2]) // 2
+    map_y = sprites["MapScreen"][2][1] + map_nums[1] + map_start[1] // max(1, map_nums[3]) // 2
+    return start_x, start_y, map_x, map_y
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -174,16 +190,7 @@ def main():
     menu_points = opaque_points(intro, intro_nums[0], intro_nums[1], intro[1] // intro_rows)
     _, top_images, top_nums = sprites["InterfaceTop"]
     game_points = opaque_points(decode_png(items[top_images[0]]), top_nums[0], top_nums[1], 30)
-    _, start_images, start_nums = sprites["StartTraditional"]
-    start = decode_png(items[start_images[0]])
-    start_x = start_nums[0] + start[0] // max(1, start_nums[2]) // 2
-    start_y = start_nums[1] + start[1] // max(1, start_nums[3]) // 2
-    map_type = sprites["MapScreen"][0]
-    map_sprites = sprites_of(items[map_type.split(":", 1)[1].lstrip("+")]) if ":" in map_type else {}
-    _, map_images, map_nums = map_sprites["Start"]
-    map_start = decode_png(items[map_images[0]])
-    map_x = sprites["MapScreen"][2][0] + map_nums[0] + map_start[0] // max(1, map_nums[2]) // 2
-    map_y = sprites["MapScreen"][2][1] + map_nums[1] + map_start[1] // max(1, map_nums[3]) // 2
+    start_x, start_y, map_x, map_y = start_buttons(items, sprites)
     if len(menu_points) < 6 or len(game_points) < 6:
         print("FAIL: too few opaque sample points in the pictures", file=sys.stderr)
         return 1

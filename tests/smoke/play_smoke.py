@@ -253,20 +253,23 @@ def main():
         if s is None:
             return 1
         shot_of("menu")
-        click(*centre("StartTraditional"), s)
-        # A map, when the game has one, starts the level with its "Start" button.
-        s = wait_for("no game started", lambda s: all_points(game_points)(s) or not all_points(menu_points)(s), 20)
-        if s is None:
-            return 1
-        if not all_points(game_points)(s) and "MapScreen" in sprites:
-            shot_of("map")
-            # The map's own list names its start button.
-            sub = sprites["MapScreen"][0].split("+")[-1]
-            for line in items.get(sub, b"").decode("latin1").splitlines():
-                w = line.split()
-                if len(w) >= 5 and w[0] == "Start":
-                    pic = menu.decode_png(items[w[2]])
-                    click(int(w[3]) + pic[0] // max(1, int(w[4])) // 2, int(w[5]) + pic[1] // 2, s)
+        # The mode button opens the map, whose "Start" starts level 1: the one or the other
+        # again until the playing screen shows (a click may come before the screen took it).
+        start_x, start_y, map_x, map_y = menu.start_buttons(items, sprites)
+        click(start_x, start_y, s)
+        mapped = False
+        deadline = time.time() + 20
+        while time.time() < deadline and not all_points(game_points)(s):
+            time.sleep(0.5)
+            s = smoke.screenshot(window)
+            if all_points(menu_points)(s):
+                click(start_x, start_y, s)
+            elif not all_points(game_points)(s):
+                if not mapped:
+                    shot_of("map")
+                    mapped = True
+                click(map_x, map_y, s)
+                s = smoke.screenshot(window)
         s = wait_for("the playing screen never showed", all_points(game_points), 20)
         if s is None:
             return 1

@@ -226,12 +226,16 @@ TEST_F(RobotGame, TheSameSeedGivesTheSameReport) {
 }
 
 TEST_F(RobotGame, TheExitDialogsQuitButtonEndsTheProgram) {
-    // As a player leaves: a game started, Escape pauses, "bQuit" opens the exit dialog, and its
+    // As a player leaves: a game started from the map, Escape pauses, "bQuit" opens the exit dialog, and its
     // "byes" ends the program (the frame is destroyed).
     auto g = game(1);
     robot::Robot player(g->session(), g->canvas());
     int x = 0, y = 0;
     ASSERT_TRUE(player.centreOf("StartTraditional", x, y));
+    g->session().click(x, y);
+    g->session().frames(5);
+    ASSERT_TRUE(player.shown("MapScreen"));
+    ASSERT_TRUE(player.childCentre("MapScreen", "Start", x, y));
     g->session().click(x, y);
     g->session().frames(5);
     g->session().pressKey(27);
