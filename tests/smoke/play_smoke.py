@@ -179,19 +179,7 @@ def main():
     _, top_images, top_nums = sprites["InterfaceTop"]
     game_points = menu.opaque_points(menu.decode_png(items[top_images[0]]), top_nums[0], top_nums[1], 30)
 
-    shutil.rmtree(args.work, ignore_errors=True)
-    app = os.path.join(args.work, "app")
-    os.makedirs(app)
-    program = os.path.join(app, "tesselar")
-    shutil.copy2(args.program, program)
-    shutil.copy2(args.archive, os.path.join(app, "tesselarui.bin"))
-    env = dict(os.environ)
-    env["XDG_CONFIG_HOME"] = os.path.join(args.work, "config")
-    env["SDL_VIDEODRIVER"] = "x11"
-    env["SDL_AUDIODRIVER"] = "dummy"
-    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS", ""), "suppressions=" + supp,
-                                                  "print_suppressions=0"]))
+    program, app, env = smoke.prepare_app(args.program, args.archive, args.work)
 
     xvfb, name = smoke.start_xvfb()
     proc = None

@@ -146,6 +146,27 @@ def shows_canvas(shot):
     return True
 
 
+def prepare_app(program, archive, work):
+    """A fresh folder `work` with the program and the archive beside it in work/app, and the
+    environment to start it under X: its own settings folder, SDL on X11 with the dummy sound
+    driver, and the system libraries' known leaks suppressed for LeakSanitizer builds.
+    Returns (program path, app folder, environment)."""
+    shutil.rmtree(work, ignore_errors=True)
+    app = os.path.join(work, "app")
+    os.makedirs(app)
+    copy = os.path.join(app, "tesselar")
+    shutil.copy2(program, copy)
+    shutil.copy2(archive, os.path.join(app, "tesselarui.bin"))
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    env["SDL_VIDEODRIVER"] = "x11"
+    env["SDL_AUDIODRIVER"] = "dummy"
+    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS", ""), "suppressions=" + supp,
+                                                  "print_suppressions=0"]))
+    return copy, app, env
+
+
 def close_cleanly(d, window, proc, timeout, probe, env, errors=None):
     """Closes the window as a window manager does (WM_DELETE_WINDOW) and expects the program to
     end with status 0 within `timeout` seconds and, when `probe` is given, "NORMALEXIT" = 1 in
