@@ -166,14 +166,7 @@ def main():
         print("closed with status 0; settings kept in %s" % store)
         return 0
     finally:
-        if proc is not None:
-            proc.kill()
-            proc.wait()
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
+        smoke.stop(proc, xvfb)
         shutil.rmtree(home, ignore_errors=True)
 
 

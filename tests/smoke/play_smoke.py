@@ -110,15 +110,12 @@ def main():
     ap.add_argument("--probe", required=True)
     ap.add_argument("--work", required=True)
     args = ap.parse_args()
-    if not shutil.which("Xvfb"):
-        print("Xvfb is not installed; skipping")
+    missing = smoke.x_tools_missing()
+    if missing:
+        print(missing + "; skipping")
         return SKIP
-    try:
-        from Xlib import X, XK, display as xdisplay  # noqa: F401
-        from Xlib.ext import xtest
-    except ImportError:
-        print("python3-xlib is not installed; skipping")
-        return SKIP
+    from Xlib import X, XK, display as xdisplay  # noqa: F401
+    from Xlib.ext import xtest
 
     items = menu.read_archive(args.archive)
     sprites = menu.sprites_of(items["datfile"])
@@ -373,14 +370,7 @@ def main():
               % stored("SOMEBODY\\MODE0\\TIMEPLAYED"))
         return 0
     finally:
-        if proc is not None:
-            proc.kill()
-            proc.wait()
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
+        smoke.stop(proc, xvfb)
 
 
 if __name__ == "__main__":

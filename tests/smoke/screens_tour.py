@@ -38,15 +38,12 @@ def main():
     ap.add_argument("--archive", required=True)
     ap.add_argument("--work", required=True)
     args = ap.parse_args()
-    if not shutil.which("Xvfb"):
-        print("Xvfb is not installed; skipping")
+    missing = smoke.x_tools_missing()
+    if missing:
+        print(missing + "; skipping")
         return SKIP
-    try:
-        from Xlib import X, XK, display as xdisplay
-        from Xlib.ext import xtest
-    except ImportError:
-        print("python3-xlib is not installed; skipping")
-        return SKIP
+    from Xlib import X, XK, display as xdisplay
+    from Xlib.ext import xtest
 
     items = menu_smoke.read_archive(args.archive)
     sprites = menu_smoke.sprites_of(items["datfile"])

@@ -146,6 +146,31 @@ def shows_canvas(shot):
     return True
 
 
+def x_tools_missing():
+    """What is missing to run the program under X here (Xvfb, python3-xlib with XTEST), or
+    None when everything is there."""
+    if not shutil.which("Xvfb"):
+        return "Xvfb is not installed"
+    try:
+        from Xlib import display  # noqa: F401
+        from Xlib.ext import xtest  # noqa: F401
+    except ImportError:
+        return "python3-xlib is not installed"
+    return None
+
+
+def stop(proc, xvfb):
+    """Ends the program (when still running) and the X server."""
+    if proc is not None:
+        proc.kill()
+        proc.wait()
+    xvfb.terminate()
+    try:
+        xvfb.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+
+
 def prepare_app(program, archive, work):
     """A fresh folder `work` with the program and the archive beside it in work/app, and the
     environment to start it under X: its own settings folder, SDL on X11 with the dummy sound
@@ -206,14 +231,11 @@ def main():
     ap.add_argument("--work", required=True)
     args = ap.parse_args()
 
-    if not shutil.which("Xvfb"):
-        print("Xvfb is not installed; skipping")
+    missing = x_tools_missing()
+    if missing:
+        print(missing + "; skipping")
         return SKIP
-    try:
-        from Xlib import X, display as xdisplay, protocol  # noqa: F401
-    except ImportError:
-        print("python3-xlib is not installed; skipping")
-        return SKIP
+    from Xlib import X, display as xdisplay, protocol  # noqa: F401
 
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
