@@ -167,7 +167,10 @@ bool Robot::childCentre(const char* dialog, const char* child, int& x, int& y) {
     SpriteBase* b = canvas.findSprite(dialog);
     if (!b || !b->isVisible() || !b->instanceOf("DialogSprite")) return false;
     DialogSprite* d = static_cast<DialogSprite*>(b);
+    // A dialog without a name table is searched child by child, as its buttons are seen.
     Sprite* c = d->findChild(child);
+    for (int i = 0; !c && i < d->childCount(); ++i)
+        if (Sprite* k = d->childAt(i); k && k->getName() == child) c = k;
     if (!c || !c->isVisible()) return false;
     x = d->getX() + c->getX() + c->getWidth() / 2;
     y = d->getY() + c->getY() + c->getHeight() / 2;
