@@ -56,14 +56,16 @@ echo "-- installed, started and removed"
 
 if [ "${SKIP_REPRO:-0}" = 1 ]; then exit 0; fi
 echo "== 3. a second build in other folders"
-# The copy keeps the usual shape (the build folder inside the source folder); REPRO_DIR says
-# where it goes (default: a temporary folder).
+# The copy keeps the usual shape (the build folder inside the source folder) and is reached
+# through a symbolic link, as checkouts often are, so that neither its logical nor its physical
+# path may end up in the output; REPRO_DIR says where it goes (default: a temporary folder).
 repro=${REPRO_DIR:-$work/repro}
 rm -rf "$repro"
-mkdir -p "$repro/src"
-git ls-files -z | xargs -0 cp --parents -t "$repro/src"
-b2=$repro/src/build
-cmake -S "$repro/src" -B "$b2" -DTESSELAR_TESTS=OFF -DTESSELAR_BENCH=OFF >/dev/null
+mkdir -p "$repro/real/src"
+ln -s real "$repro/link"
+git ls-files -z | xargs -0 cp --parents -t "$repro/real/src"
+b2=$repro/link/src/build
+(cd "$repro/link/src" && cmake -S . -B build -DTESSELAR_TESTS=OFF -DTESSELAR_BENCH=OFF >/dev/null)
 cmake --build "$b2" -j "$(nproc 2>/dev/null || echo 2)" >"$repro/build.log" 2>&1 ||
   { tail -n 40 "$repro/build.log"; exit 1; }
 (cd "$b2" && cpack -G DEB >/dev/null)
