@@ -785,6 +785,25 @@ bool Robot::actEnigma(const Scene& scene, LevelReport& report) {
 
 // ---- playing -----------------------------------------------------------------------------------
 
+void Robot::snapshot(const char* what) {
+    // TESSELAR_ROBOT_SHOTS names a folder for pictures of the screen (PPM) at moments worth
+    // seeing when a level goes wrong.
+    const char* dir = std::getenv("TESSELAR_ROBOT_SHOTS");
+    if (!dir || !*dir) return;
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/m%d-l%02d-t%06lld-%s.ppm", dir, mode, level, static_cast<long long>(tickCount), what);
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return;
+    std::fprintf(f, "P6 800 600 255\n");
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const uint32_t p = session.pixel(x, y);
+            const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+    std::fclose(f);
+}
+
 Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
     const int startLevel = number("Level");
     level = startLevel;
@@ -795,7 +814,10 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
     while (tickCount - start < tickLimit) {
         frames(1);
         ++report.ticks;
-        if (shown("GameOver")) return Outcome::kLost;
+        if (shown("GameOver")) {
+            snapshot("lost");
+            return Outcome::kLost;
+        }
         if (number("Level") != startLevel || shown("StartTraditional") || shown("MapScreen") || shown("trophy"))
             return Outcome::kWon;
         if (shown("Paused")) continue;
@@ -834,6 +856,10 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
         if (debug)
             std::fprintf(stderr, "tick %lld level %d land %d empty %zu bar %zu other %zu sig %s\n", (long long)tickCount,
                          level, land, scene.empty.size(), scene.bar.size(), scene.other.size(), sig.c_str());
+        if (std::getenv("TESSELAR_ROBOT_SHOTS") && tickCount - lastShot >= 100) {
+            lastShot = tickCount;
+            snapshot("play");
+        }
         const bool acted = mode == geometry::kEnigma ? actEnigma(scene, report) : actTimed(scene, report);
         if (acted) {
             lastSignature.clear();

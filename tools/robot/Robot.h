@@ -116,6 +116,7 @@ private:
     FishkaSprite* heldSprite();
     void dropHeld(LevelReport& report);
     bool discardReady();
+    void snapshot(const char* what);
 
     HeadlessSession& session;
     SkeletonCanvas& canvas;
@@ -130,6 +131,7 @@ private:
     int64_t lastFeed = -1000;
     int64_t lastDecision = -1000;
     int64_t lastAction = -1000;
+    int64_t lastShot = -1000;
     std::string lastSignature;
     // Enigma: the plan of the current puzzle (tray type, laid type, position), laid in order.
     struct PlanStep {
