@@ -12,6 +12,7 @@
 #include "gfx/Image.h"
 #include "platform/Window.h"
 #include "resources/ResourceFile.h"
+#include "resources/User.h"
 #include "shell/HeadlessSession.h"
 #include "sprites/DialogSprite.h"
 #include "sprites/NumberSprite.h"
@@ -75,6 +76,50 @@ std::string formatReport(const std::vector<LevelReport>& levels) {
     }
     std::snprintf(line, sizeof line, "levels %zu, won %d, won at the first attempt %d\n", levels.size(), won, first);
     out += line;
+    return out;
+}
+
+std::string checkStore(User& store, int mode, const std::vector<LevelReport>& levels, bool finished) {
+    std::string out;
+    auto key = [mode](const std::string& name) { return "SOMEBODY\\MODE" + std::to_string(mode) + "\\" + name; };
+    auto read = [&](const std::string& name, int fallback) { return store.readInt(String(key(name).c_str()), fallback); };
+    auto expect = [&](const std::string& name, int fallback, int want) {
+        const int got = read(name, fallback);
+        if (got == want) return;
+        char line[200];
+        std::snprintf(line, sizeof line, "%s is %d, not %d\n", key(name).c_str(), got, want);
+        out += line;
+    };
+    int won = 0, wands = 0, hammers = 0, hints = 0, lastScore = 0;
+    bool everyFirst = true;
+    for (const LevelReport& r : levels) {
+        if (!r.won) break;
+        ++won;
+        everyFirst = everyFirst && r.attempts == 1;
+        const int saved = read("LVL" + std::to_string(r.level) + "\\SCORE1", -1);
+        if (saved < lastScore) expect("LVL" + std::to_string(r.level) + "\\SCORE1", -1, lastScore);
+        lastScore = std::max(lastScore, saved);
+    }
+    for (const LevelReport& r : levels) {
+        wands += r.wands;
+        hammers += r.hammers;
+        hints += r.hints;
+    }
+    expect("HIGHESTLVL", 1, won + 1);
+    expect("COMPLETE", 0, finished ? 1 : 0);
+    // Tools and hints are counted at every level's end, won or lost.
+    expect("WANDS", 0, wands);
+    expect("HAMMERS", 0, hammers);
+    expect("HINTS", 0, hints);
+    if (won > 0 && read("TIMEPLAYED", 0) <= 0) out += key("TIMEPLAYED") + " is not counted\n";
+    if (won > 0 && everyFirst && int(levels.size()) == won) {
+        // With no game lost: the best score is the running score at the last level, and each
+        // level won without a discard counts once.
+        expect("HIGHESTSCORE", 0, lastScore);
+        int clean = 0;
+        for (const LevelReport& r : levels) clean += r.discards == 0;
+        expect("NODISCARD", 0, clean);
+    }
     return out;
 }
 

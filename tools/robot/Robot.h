@@ -18,6 +18,7 @@
 #include "game/geometry/LandTables.h"  // shapes
 
 class HeadlessSession;
+class User;
 class SkeletonCanvas;
 class FishkaSprite;
 
@@ -49,6 +50,13 @@ struct Options {
 
 // Prints one line per level, then a summary.
 std::string formatReport(const std::vector<LevelReport>& levels);
+
+// What the settings store must hold after `levels` were played in one mode from its first level,
+// on a fresh store (`finished`: the mode's last level was won and the trophy room shown): the
+// highest level open, the completion flag, each won level's score, the tools and hints used,
+// and the records that only depend on the levels played.  Empty when it holds all that, else one
+// line per difference.
+std::string checkStore(User& store, int mode, const std::vector<LevelReport>& levels, bool finished);
 
 class Robot {
 public:

@@ -118,6 +118,14 @@ int main(int argc, char** argv) {
             }
             if (r.empty()) allWon = false;
             std::fputs(robot::formatReport(r).c_str(), stdout);
+            // The settings store holds what the levels played imply (a soak reuses no store).
+            if (soakSeconds == 0 && settingsDir.empty()) {
+                bool finished = !r.empty() && r.back().won && r.back().level == (c == '1' ? geometry::kPuzzleLevels : geometry::kFormationLevels);
+                const std::string wrong = robot::checkStore(game.settings(), c - '0', r, finished);
+                std::printf("settings store: %s\n", wrong.empty() ? "as the levels played imply" : "DIFFERS");
+                std::fputs(wrong.c_str(), stdout);
+                allWon = allWon && wrong.empty();
+            }
             std::fflush(stdout);
         }
     }

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Ref.h"
 #include "core/String.h"
 #include "game/geometry/LandTables.h"
 #include "game/geometry/Placement.h"
+#include "resources/User.h"
 #include "tools/robot/Cover.h"
 #include "tools/robot/Robot.h"
 #include "tools/robot/RobotSession.h"
@@ -178,6 +180,14 @@ TEST_F(RobotGame, EveryEnigmaPuzzleAtTheFirstAttemptThenTheMainMenu) {
     }
     EXPECT_EQ(stored(*g, "SOMEBODY\\MODE1\\HIGHESTLVL", 1), 37);
     EXPECT_TRUE(player.shown("StartTraditional"));  // back at the main menu
+    EXPECT_EQ(robot::checkStore(g->settings(), 1, r, true), "");
+    // The same values are in the settings file, read by a store opened afresh.
+    g.reset();
+    setenv("XDG_CONFIG_HOME", (dir + "/a").c_str(), 1);
+    Ref<User> reopened = adopt(new User());
+    reopened->open(String("Tesselar"));
+    EXPECT_EQ(robot::checkStore(*reopened, 1, r, true), "");
+    EXPECT_EQ(robot::checkStore(*reopened, 0, {}, false), "");  // no other mode touched
     std::printf("%s", robot::formatReport(r).c_str());
 }
 
@@ -199,6 +209,7 @@ TEST_F(RobotGame, TheFirstLevelsOfTheTimedModesWithinTheBound) {
             EXPECT_GT(l.score, 0);
         }
         EXPECT_EQ(stored(*g, "SOMEBODY\\MODE" + std::to_string(mode) + "\\HIGHESTLVL", 1), 5);
+        EXPECT_EQ(robot::checkStore(g->settings(), mode, r, false), "");
     }
 }
 
