@@ -750,6 +750,20 @@ void SkeletonCanvas::chooseMode(int m) {
     link->showForMode(m);
 }
 
+void SkeletonCanvas::requestExit() {
+    ObjectLock hold(this);  // a close request comes from the window thread
+    const auto inGame = [](int s) { return s == kPlaying || s == kPaused; };
+    const bool dialogOverGame = (state == kExitDialog || state == kOptions || state == kInstructions) && inGame(previousState);
+    if (!exitSaved && (inGame(state) || dialogOverGame)) {
+        exitSaved = true;  // a second close request saves nothing twice
+        const int keep = state;
+        state = kPlaying;  // an unfinished game: no record but the highest score
+        saveStatistics();
+        state = keep;
+    }
+    GameCanvas2::requestExit();
+}
+
 void SkeletonCanvas::dialogAction(const String& name) {
     if (name == "Start") {
         levelFinished = false;

@@ -54,6 +54,10 @@ public:
     void init(const String& programDir, User* settings, const String& dataName, int option) override;
     // Sets the deactivated flag (the frame clears it when the window is active again).
     void onDeactivate() override;
+    // Every way out of the program (the quit buttons, the window's close): a game still being
+    // played is saved first as the exit dialog's "endcurrent" saves it, so that its time and
+    // tools are not lost; then the engine's exit.
+    void requestExit() override;
 
     // ---- board, stones and rules (SkeletonCanvasBoard.cpp) ----
     // The board's part of the set-up after loading: takes "BonusJewel", "BonusRewind",
@@ -394,6 +398,7 @@ protected:
 
     int state = kLoading;
     int previousState = kLoading;
+    bool exitSaved = false;  // the game in progress was saved on the way out
     int returnState = kPlaying;   // where a resume goes
     Ref<AudioClip> music;         // the music player
     bool musicPlaying = false;

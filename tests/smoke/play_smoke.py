@@ -5,7 +5,8 @@ Main menu -> "StartTraditional" -> (the map's "Start" when the game shows a map)
 the first stone that rests on the bar is recognised on screen by its picture, picked up, turned
 with the right button when it must be, and laid where the level's board takes it; the score on
 screen changes.  Then Escape pauses, "bQuit" opens the exit dialog and its "byes" quits: exit
-status 0, and the settings store records the normal exit (and shows the mode's play time).
+status 0, and the settings store records the normal exit and the game's progress (the mode's
+play time and the score reached).
 
 What must be on screen is read from the archive itself: the section text, the land tables, the
 level's formation and the pictures.  Screenshots of each step are written to the work folder.
@@ -365,9 +366,14 @@ def main():
             print("FAIL: the settings store does not record the normal exit", file=sys.stderr)
             return 1
         # The level was left unfinished: its progress is the mode's statistics, which the game
-        # saves when a game ends (the play time of the mode).
-        print("quit with status 0; the store records the normal exit; play time of Traditional: %s"
-              % stored("SOMEBODY\\MODE0\\TIMEPLAYED"))
+        # saves on the way out (the play time and the score reached).
+        played, best = stored("SOMEBODY\\MODE0\\TIMEPLAYED"), stored("SOMEBODY\\MODE0\\HIGHESTSCORE")
+        if not (played.isdigit() and int(played) > 0 and best.isdigit() and int(best) > 0):
+            print("FAIL: the settings store does not hold the game's progress (play time %r, best score %r)"
+                  % (played, best), file=sys.stderr)
+            return 1
+        print("quit with status 0; the store records the normal exit, the play time (%s ticks) and the score (%s)"
+              % (played, best))
         return 0
     finally:
         smoke.stop(proc, xvfb)

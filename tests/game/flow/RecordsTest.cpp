@@ -145,6 +145,27 @@ TEST_F(Records, WhatEachEventLeavesInTheStore) {
           {at(T, "NODISCARD"), kAbsent},
           {at(T, "MOSTPIECES"), kAbsent},
           {at(T, "HIGHESTLVL"), kAbsent}}},
+        {"a game quit from the exit dialog, then a second close request",
+         [&] {
+             startMode(S);
+             layStones(2);
+             session->frames(30);
+             clickOn("bQuit");
+             ASSERT_EQ(canvas->getState(), kExitDialog);
+             int x = 0, y = 0;
+             childCentre("ExitDialog", "byes", x, y);
+             session->mouseDown(x, y);  // the program ends here
+             canvas->requestExit();     // the window's close on the way out saves nothing twice
+         },
+         {{at(S, "TIMEPLAYED"), kTicks},
+          {at(S, "HIGHESTSCORE"), kScore},
+          {at(S, "COINS"), kCoins},
+          {at(S, "NODISCARD"), kAbsent},
+          {at(S, "MOSTPIECES"), kAbsent},
+          {at(S, "HIGHESTLVL"), kAbsent}}},
+        {"the window closed at the main menu",
+         [&] { canvas->requestExit(); },
+         {{at(T, "TIMEPLAYED"), kAbsent}, {at(S, "TIMEPLAYED"), kAbsent}}},
         {"level 5 finished when level 9 was reached",
          [&] {
              user->writeInt(String(at(T, "HIGHESTLVL").c_str()), 9);
