@@ -180,7 +180,10 @@ Robot::Scene Robot::look() {
             else if (lower.find("wand") != std::string::npos) p.kind = 4;
             else continue;
         }
-        if (bin.width > 0 && bin.contains(x + w / 2, y + h / 2)) continue;
+        if (bin.width > 0 && bin.contains(x + w / 2, y + h / 2)) {
+            scene.binned.push_back(s);
+            continue;
+        }
         const bool onBar = y + h > kBarTop && x >= 0 && x + w <= kScreenW;
         (onBar ? scene.bar : scene.other).push_back(p);
     }
@@ -242,6 +245,40 @@ bool Robot::solidPoint(const Piece& p, int& x, int& y) {
             }
         }
     return best >= 0;
+}
+
+// ---- counting ----------------------------------------------------------------------------------
+
+int Robot::familyOf(int type) {
+    const std::vector<int> cycle = rotations(tables(land), type);
+    return *std::min_element(cycle.begin(), cycle.end());
+}
+
+void Robot::countDeals(const Scene& scene) {
+    std::vector<const FishkaSprite*> now;
+    for (const Piece& p : scene.bar) now.push_back(p.sprite);
+    for (const Piece& p : scene.other) now.push_back(p.sprite);
+    for (const FishkaSprite* s : scene.binned) now.push_back(s);
+    int bagSize = 0;
+    for (const geometry::BagEntry& e : geometry::bagRecipe(land, level)) bagSize += e.count;
+    for (const Piece& p : scene.bar) {
+        if (p.kind != 0 || p.type < 0) continue;
+        if (std::find(inView.begin(), inView.end(), p.sprite) != inView.end()) continue;
+        if (bagSize > 0 && dealtInBag >= bagSize) {  // a fresh bag
+            dealtOf.clear();
+            dealtInBag = 0;
+        }
+        ++dealtOf[familyOf(p.type)];
+        ++dealtInBag;
+    }
+    inView = std::move(now);
+}
+
+std::map<int, int> Robot::stillInBag() {
+    std::map<int, int> left;
+    for (const geometry::BagEntry& e : geometry::bagRecipe(land, level)) left[familyOf(e.type)] += e.count;
+    for (auto& [family, count] : left) count = std::max(0, count - dealtOf[family]);
+    return left;
 }
 
 // ---- doing -------------------------------------------------------------------------------------
@@ -493,9 +530,53 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     // The first candidate (a few tried per stone) that keeps the board coverable.
     std::vector<int> checked(scene.bar.size(), 0);
     int best = -1;
-    // Late in a level, first a place after which the rest can be covered by the stones that
-    // come often: the last holes should not wait for a rare stone.
+    // Late in a level, first a place after which the rest can be covered by the stones on the
+    // bar and those still in the bag, each as often as it is there: what is left to lay then
+    // comes before the bag is filled again.
     if (!strategery && !coverLost && n <= 64) {
+        std::map<int, int> supply = stillInBag();
+        for (const Piece& p : scene.bar)
+            if (p.kind == 0 && p.type >= 0) ++supply[familyOf(p.type)];
+        std::map<int, int> index;
+        std::vector<int> limit, family;
+        for (const Move& m : moves) {
+            const int fam = familyOf(m.type);
+            auto it = index.find(fam);
+            if (it == index.end()) {
+                it = index.emplace(fam, int(limit.size())).first;
+                limit.push_back(supply[fam]);
+            }
+            family.push_back(it->second);
+        }
+        std::vector<int> tried(scene.bar.size(), 0);
+        for (size_t k = 0; k < cands.size() && best < 0; ++k) {
+            const Candidate& c = cands[k];
+            if (tried[size_t(c.piece)] >= 8) continue;
+            ++tried[size_t(c.piece)];
+            const Move& laid = moves[size_t(c.move)];
+            std::vector<bool> gone(size_t(n), false);
+            for (int cell : laid.cells) gone[size_t(cell)] = true;
+            std::vector<Move> rest;
+            std::vector<int> restFamily;
+            for (size_t m = 0; m < moves.size(); ++m) {
+                bool clash = false;
+                for (int cell : moves[m].cells) clash = clash || gone[size_t(cell)];
+                if (clash) continue;
+                rest.push_back(moves[m]);
+                restFamily.push_back(family[m]);
+            }
+            std::vector<int> restLimit = limit;
+            --restLimit[size_t(index[familyOf(laid.type)])];
+            std::vector<bool> req = required;
+            for (int cell : laid.cells) req[size_t(cell)] = false;
+            CoverSearch search(n, req, rest, restFamily, restLimit);
+            if (search.solve(5 * kCheckBudget) == CoverSearch::Result::kYes) {
+                if (debug) std::fprintf(stderr, "  lay %s, the rest by the bar and the bag\n", t.identity(laid.type).c_str());
+                best = int(k);
+            }
+        }
+    }
+    if (best < 0 && !strategery && !coverLost && n <= 64) {
         std::vector<int> counts;
         for (int type : types) counts.push_back(often[type]);
         std::sort(counts.begin(), counts.end());
@@ -852,6 +933,10 @@ void Robot::snapshot(const char* what) {
 Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
     const int startLevel = number("Level");
     level = startLevel;
+    // Every game of a level starts with a full bag.
+    inView.clear();
+    dealtOf.clear();
+    dealtInBag = 0;
     planned = false;
     plan.clear();
     lastSignature.clear();
@@ -868,6 +953,8 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
         if (shown("Paused")) continue;
         report.score = number("Score");
         const Scene scene = look();
+        if (scene.land > 0) land = scene.land;
+        countDeals(scene);
         if (mode == geometry::kStrategery && tickCount - lastAction >= kPace) {
             // Nothing left to fill on screen: the board comes along only while "bScroll" is held.
             int open = 0;
@@ -901,7 +988,9 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
         if (debug)
             std::fprintf(stderr, "tick %lld level %d land %d empty %zu bar %zu other %zu sig %s\n", (long long)tickCount,
                          level, land, scene.empty.size(), scene.bar.size(), scene.other.size(), sig.c_str());
-        if (std::getenv("TESSELAR_ROBOT_SHOTS") && tickCount - lastShot >= 100) {
+        // TESSELAR_ROBOT_SHOTS_FROM: pictures of play only from that level on.
+        const char* from = std::getenv("TESSELAR_ROBOT_SHOTS_FROM");
+        if (std::getenv("TESSELAR_ROBOT_SHOTS") && tickCount - lastShot >= 100 && (!from || level >= std::atoi(from))) {
             lastShot = tickCount;
             snapshot("play");
         }

@@ -98,6 +98,7 @@ public:
         std::vector<Cell> empty;     // empty board cells on screen
         std::vector<Piece> bar;      // stones and tools on the bottom bar (queue or tray)
         std::vector<Piece> other;    // stones elsewhere (laid, in hand, hint pictures)
+        std::vector<const FishkaSprite*> binned;  // the stone shown in the discard bin
     };
     Scene look();
 
@@ -125,6 +126,17 @@ private:
     void dropHeld(LevelReport& report);
     bool discardReady();
     void snapshot(const char* what);
+
+    // The stones dealt so far from the current bag, counted as a player counts them: each stone
+    // that comes into view on the bar once, by its family (a stone and its turns).  The bag is
+    // the level's recipe; it is filled afresh at every level start and whenever it runs out.
+    void countDeals(const Scene& scene);
+    int familyOf(int type);
+    // Stones of each family still in the bag (not yet seen).
+    std::map<int, int> stillInBag();
+    std::vector<const FishkaSprite*> inView;
+    std::map<int, int> dealtOf;
+    int dealtInBag = 0;
 
     HeadlessSession& session;
     SkeletonCanvas& canvas;
