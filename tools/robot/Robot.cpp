@@ -497,7 +497,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     std::vector<int> cellMark(size_t(n), 0);
     int markRound = 0;
     std::vector<long> strength(size_t(n), 0);
-    auto weakestAfter = [&](const Move& laid) -> long {
+    auto weakestAfter = [&](const Move& laid, int xLimit = 1 << 30) -> long {
         ++markRound;
         for (int c : laid.cells) cellMark[size_t(c)] = markRound;
         std::fill(strength.begin(), strength.end(), 0);
@@ -509,7 +509,8 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         }
         long weakest = 1L << 40;
         for (int c = 0; c < n; ++c)
-            if (required[size_t(c)] && cellMark[size_t(c)] != markRound) weakest = std::min(weakest, strength[size_t(c)]);
+            if (required[size_t(c)] && cellMark[size_t(c)] != markRound && scene.empty[size_t(c)].x < xLimit)
+                weakest = std::min(weakest, strength[size_t(c)]);
         return weakest == (1L << 40) ? 1L << 20 : weakest;
     };
     for (size_t i = 0; i < scene.bar.size(); ++i) {
@@ -602,19 +603,19 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     // on the bar; the rest may wait for any stone.  First a place after which that still holds.
     bool frontierServed = false;
     if (strategery && !coverLost) {
-        auto familyOf = [&](int type) {
-            const std::vector<int> cycle = rotations(t, type);
-            return *std::min_element(cycle.begin(), cycle.end());
-        };
         std::map<int, int> onBar;
         for (const Piece& p : scene.bar)
             if (p.kind == 0 && p.type >= 0) ++onBar[familyOf(p.type)];
+        const std::map<int, int> inBag = stillInBag();
         std::vector<bool> frontier(size_t(n), false);
         for (int c = 0; c < n; ++c) frontier[size_t(c)] = required[size_t(c)] && scene.empty[size_t(c)].x < minX + 90;
-        auto plan = [&](const std::vector<int>& taken, int usedFamily) {
+        // Whether the cells left after `taken` can be covered with the oldest ones taking only
+        // stones of the bar, and (with `counted`) the others only stones of the bar or still in
+        // the bag, as many as there are; without it, any stone.
+        auto plan = [&](const std::vector<int>& taken, int usedFamily, bool counted) {
             std::vector<bool> gone(size_t(n), false);
             for (int c : taken) gone[size_t(c)] = true;
-            std::map<int, int> index;
+            std::map<std::pair<int, bool>, int> index;
             std::vector<int> limit;
             std::vector<Move> rest;
             std::vector<int> family;
@@ -626,13 +627,14 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
                 }
                 if (clash) continue;
                 int f = -1;
-                if (front) {
+                if (front || counted) {
                     const int fam = familyOf(m.type);
-                    const int have = onBar[fam] - (fam == usedFamily ? 1 : 0);
+                    auto bag = inBag.find(fam);
+                    const int have = onBar[fam] - (fam == usedFamily ? 1 : 0) + (front || bag == inBag.end() ? 0 : bag->second);
                     if (have <= 0) continue;
-                    auto it = index.find(fam);
+                    auto it = index.find({fam, front});
                     if (it == index.end()) {
-                        it = index.emplace(fam, int(limit.size())).first;
+                        it = index.emplace(std::make_pair(fam, front), int(limit.size())).first;
                         limit.push_back(have);
                     }
                     f = it->second;
@@ -645,15 +647,38 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             CoverSearch search(n, req, rest, family, limit);
             return search.solve(kCheckBudget) == CoverSearch::Result::kYes;
         };
-        int tries = 0;
-        for (size_t k = 0; k < cands.size() && best < 0 && tries < 60; ++k, ++tries) {
-            const Candidate& c = cands[k];
-            if (plan(moves[size_t(c.move)].cells, familyOf(scene.bar[size_t(c.piece)].type))) {
-                best = int(k);
-                frontierServed = true;
-                if (debug) std::fprintf(stderr, "  lay %s: the oldest cells served by the bar\n", t.identity(moves[size_t(c.move)].type).c_str());
+        for (int pass = 0; pass < 2 && best < 0; ++pass) {
+            int tries = 0;
+            for (size_t k = 0; k < cands.size() && best < 0 && tries < 40; ++k, ++tries) {
+                const Candidate& c = cands[k];
+                if (plan(moves[size_t(c.move)].cells, familyOf(scene.bar[size_t(c.piece)].type), pass == 0)) {
+                    best = int(k);
+                    frontierServed = true;
+                    if (debug)
+                        std::fprintf(stderr, "  lay %s: the oldest cells served by the bar%s\n",
+                                     t.identity(moves[size_t(c.move)].type).c_str(), pass == 0 ? ", the rest by the bag" : "");
+                }
             }
         }
+    }
+    // Strategery, when the bar cannot serve the oldest cells: of the stones that cover the oldest
+    // column, the one that leaves the cells near it easiest to fill.
+    if (strategery && best < 0) {
+        long bestKey = 0;
+        for (size_t k = 0; k < cands.size(); ++k) {
+            const Move& m = moves[size_t(cands[k].move)];
+            int left = 1 << 30;
+            for (int c : m.cells) left = std::min(left, scene.empty[size_t(c)].x);
+            if (left >= minX + 40) continue;
+            const long key = weakestAfter(m, minX + 150) * 64 + long(m.cells.size());
+            if (best >= 0 && key <= bestKey) continue;
+            if (!acceptableMove(m.cells, true)) continue;
+            best = int(k);
+            bestKey = key;
+            frontierServed = true;
+        }
+        if (debug && best >= 0)
+            std::fprintf(stderr, "  lay %s: the oldest column, the easiest cells left\n", t.identity(moves[size_t(cands[size_t(best)].move)].type).c_str());
     }
     for (size_t k = 0; k < cands.size() && best < 0; ++k) {
         const Candidate& c = cands[k];
