@@ -262,13 +262,14 @@ void Robot::countDeals(const Scene& scene) {
     int bagSize = 0;
     for (const geometry::BagEntry& e : geometry::bagRecipe(land, level)) bagSize += e.count;
     for (const Piece& p : scene.bar) {
-        if (p.kind != 0 || p.type < 0) continue;
+        if (p.kind == 0 && p.type < 0) continue;
         if (std::find(inView.begin(), inView.end(), p.sprite) != inView.end()) continue;
         if (bagSize > 0 && dealtInBag >= bagSize) {  // a fresh bag
             dealtOf.clear();
             dealtInBag = 0;
         }
-        ++dealtOf[familyOf(p.type)];
+        // A tool takes a stone's turn: which stone it replaced is not seen.
+        if (p.kind == 0) ++dealtOf[familyOf(p.type)];
         ++dealtInBag;
     }
     inView = std::move(now);
@@ -535,45 +536,56 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     // bar and those still in the bag, each as often as it is there: what is left to lay then
     // comes before the bag is filled again.
     if (!strategery && !coverLost && n <= 64) {
-        std::map<int, int> supply = stillInBag();
-        for (const Piece& p : scene.bar)
-            if (p.kind == 0 && p.type >= 0) ++supply[familyOf(p.type)];
-        std::map<int, int> index;
-        std::vector<int> limit, family;
-        for (const Move& m : moves) {
-            const int fam = familyOf(m.type);
-            auto it = index.find(fam);
-            if (it == index.end()) {
-                it = index.emplace(fam, int(limit.size())).first;
-                limit.push_back(supply[fam]);
+        // First with the stones of the bag that are likely to come within the next couple of
+        // dozen deals (a rare stone deep in the bag comes too late), then with all of them.
+        const std::map<int, int> inBag = stillInBag();
+        int bagLeft = 0;
+        for (const auto& [fam, count] : inBag) bagLeft += count;
+        for (int pass = 0; pass < 2 && best < 0; ++pass) {
+            std::map<int, int> supply;
+            for (const auto& [fam, count] : inBag)
+                supply[fam] = pass == 1 || bagLeft <= 24 ? count : int(double(count) * 24.0 / bagLeft + 0.5);
+            for (const Piece& p : scene.bar)
+                if (p.kind == 0 && p.type >= 0) ++supply[familyOf(p.type)];
+            std::map<int, int> index;
+            std::vector<int> limit, family;
+            for (const Move& m : moves) {
+                const int fam = familyOf(m.type);
+                auto it = index.find(fam);
+                if (it == index.end()) {
+                    it = index.emplace(fam, int(limit.size())).first;
+                    limit.push_back(supply[fam]);
+                }
+                family.push_back(it->second);
             }
-            family.push_back(it->second);
-        }
-        std::vector<int> tried(scene.bar.size(), 0);
-        for (size_t k = 0; k < cands.size() && best < 0; ++k) {
-            const Candidate& c = cands[k];
-            if (tried[size_t(c.piece)] >= 8) continue;
-            ++tried[size_t(c.piece)];
-            const Move& laid = moves[size_t(c.move)];
-            std::vector<bool> gone(size_t(n), false);
-            for (int cell : laid.cells) gone[size_t(cell)] = true;
-            std::vector<Move> rest;
-            std::vector<int> restFamily;
-            for (size_t m = 0; m < moves.size(); ++m) {
-                bool clash = false;
-                for (int cell : moves[m].cells) clash = clash || gone[size_t(cell)];
-                if (clash) continue;
-                rest.push_back(moves[m]);
-                restFamily.push_back(family[m]);
-            }
-            std::vector<int> restLimit = limit;
-            --restLimit[size_t(index[familyOf(laid.type)])];
-            std::vector<bool> req = required;
-            for (int cell : laid.cells) req[size_t(cell)] = false;
-            CoverSearch search(n, req, rest, restFamily, restLimit);
-            if (search.solve(5 * kCheckBudget) == CoverSearch::Result::kYes) {
-                if (debug) std::fprintf(stderr, "  lay %s, the rest by the bar and the bag\n", t.identity(laid.type).c_str());
-                best = int(k);
+            std::vector<int> tried(scene.bar.size(), 0);
+            for (size_t k = 0; k < cands.size() && best < 0; ++k) {
+                const Candidate& c = cands[k];
+                if (tried[size_t(c.piece)] >= 8) continue;
+                ++tried[size_t(c.piece)];
+                const Move& laid = moves[size_t(c.move)];
+                std::vector<bool> gone(size_t(n), false);
+                for (int cell : laid.cells) gone[size_t(cell)] = true;
+                std::vector<Move> rest;
+                std::vector<int> restFamily;
+                for (size_t m = 0; m < moves.size(); ++m) {
+                    bool clash = false;
+                    for (int cell : moves[m].cells) clash = clash || gone[size_t(cell)];
+                    if (clash) continue;
+                    rest.push_back(moves[m]);
+                    restFamily.push_back(family[m]);
+                }
+                std::vector<int> restLimit = limit;
+                --restLimit[size_t(index[familyOf(laid.type)])];
+                std::vector<bool> req = required;
+                for (int cell : laid.cells) req[size_t(cell)] = false;
+                CoverSearch search(n, req, rest, restFamily, restLimit);
+                if (search.solve(5 * kCheckBudget) == CoverSearch::Result::kYes) {
+                    if (debug)
+                        std::fprintf(stderr, "  lay %s, the rest by the bar and the %s\n", t.identity(laid.type).c_str(),
+                                     pass == 0 ? "stones soon to come" : "bag");
+                    best = int(k);
+                }
             }
         }
     }
@@ -773,8 +785,73 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     // is kept short so that more of them pass before it fills.
     const bool endgame = n <= 30;
     const bool crowded = normals >= 4 || rightEdge > 600 || endgame;
-    // A hammer on the oldest stone of no use.
-    if (hammer && useless && crowded && mode != geometry::kStrategery) {
+    // Traditional, late in a level: a hammer on a laid stone beside the holes, when the holes
+    // and that stone's cells together can be covered by the stones on the bar.
+    if (hammer && mode == geometry::kTraditional && n > 0 && n <= 12) {
+        std::map<int, int> onBar;
+        for (const Piece& p : scene.bar)
+            if (p.kind == 0 && p.type >= 0) ++onBar[familyOf(p.type)];
+        auto coveredByBar = [&](const std::vector<Cell>& cells) {
+            const geometry::Placement board = boardOf(cells);
+            std::vector<Move> ms = enumerateMoves(t, types, board, kSnap);
+            std::map<int, int> index;
+            std::vector<int> limit, family;
+            std::vector<Move> usable;
+            for (Move& m : ms) {
+                const int fam = familyOf(m.type);
+                if (onBar[fam] <= 0) continue;
+                auto it = index.find(fam);
+                if (it == index.end()) {
+                    it = index.emplace(fam, int(limit.size())).first;
+                    limit.push_back(onBar[fam]);
+                }
+                family.push_back(it->second);
+                usable.push_back(std::move(m));
+            }
+            CoverSearch search(int(cells.size()), std::vector<bool>(cells.size(), true), usable, family, limit);
+            return search.solve(20000) == CoverSearch::Result::kYes;
+        };
+        if (!coveredByBar(scene.empty)) {
+            const Piece* target = nullptr;
+            size_t targetCells = 1000;
+            for (const Piece& laid : scene.other) {
+                if (laid.type < 0 || laid.y + laid.h > kBarTop || laid.sprite == heldSprite()) continue;
+                const geometry::StoneType* st = t.stone(laid.type);
+                if (!st || st->cells.empty() || st->cells.size() >= targetCells) continue;
+                std::vector<Cell> cells = scene.empty;
+                bool near = false;
+                for (const geometry::StoneCell& sc : st->cells) {
+                    Cell c{laid.x + sc.dx, laid.y + sc.dy, sc.fishType, 0, 0, nullptr};
+                    for (const Cell& hole : scene.empty) {
+                        if (hole.fish == sc.fishType) {
+                            c.w = hole.w;
+                            c.h = hole.h;
+                        }
+                        const int dx = hole.x - c.x, dy = hole.y - c.y;
+                        near = near || dx * dx + dy * dy < 60 * 60;
+                    }
+                    cells.push_back(c);
+                }
+                if (near && coveredByBar(cells)) {
+                    target = &laid;
+                    targetCells = st->cells.size();
+                }
+            }
+            int px = 0, py = 0, vx = 0, vy = 0;
+            if (target && solidPoint(*hammer, px, py) && solidPoint(*target, vx, vy)) {
+                if (debug) std::fprintf(stderr, "  hammer on the laid %s at %d,%d\n", t.identity(target->type).c_str(), target->x, target->y);
+                click(px, py);
+                if (heldSprite()) {
+                    move(vx, vy);
+                    click(vx, vy);
+                    if (!heldSprite()) ++report.hammers;
+                }
+                return true;
+            }
+        }
+    }
+    // A hammer on the oldest stone of no use (in Traditional kept for the holes of the end).
+    if (hammer && useless && crowded && mode != geometry::kStrategery && !(mode == geometry::kTraditional && n <= 20)) {
         int px = 0, py = 0, vx = 0, vy = 0;
         solidPoint(*hammer, px, py);
         if (solidPoint(*useless, vx, vy)) {
