@@ -68,6 +68,7 @@ void HeadlessWindow::presentRects(const std::vector<WindowRect>& rects, const Le
         scalePicture(box, framePixels(), picW, r, screenBuf.data(), outW);
         p.output.push_back(pictureToOutput(box, r));
     }
+    if (presents.size() >= kPresentLogLimit) presents.pop_front();
     presents.push_back(std::move(p));
 }
 

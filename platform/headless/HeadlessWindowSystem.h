@@ -1,8 +1,8 @@
 #pragma once
 // The window system without a display, for tests.  Windows keep a screen buffer the test can
-// read; the test injects the input a user would make and pumps the message loop itself; every
-// present is logged.  Nothing here waits for time to pass: message times come from a clock the
-// test sets (now / advance), so double clicks and the like are deterministic.
+// read; the test injects the input a user would make and pumps the message loop itself; the
+// latest presents are logged.  Nothing here waits for time to pass: message times come from a
+// clock the test sets (now / advance), so double clicks and the like are deterministic.
 //
 // Typical use (all on the test's thread, which is the window thread):
 //     platform::HeadlessWindowSystem ws;            // installs itself as the current system
@@ -10,8 +10,10 @@
 //     ws.window()->click(100, 200);                 // queued like real input
 //     dispatch every message with ws.peekMessage(m) ...
 //     EXPECT_EQ(ws.window()->screenPixel(100, 200), 0xFF0000u);
-#include <string>  // titles, message boxes
-#include <vector>  // logs
+#include <cstddef>  // the log's bound
+#include <deque>    // the present log
+#include <string>   // titles, message boxes
+#include <vector>   // rectangles, pixels
 
 #include "platform/MessageBox.h"  // the recorder
 #include "platform/Window.h"      // base classes
@@ -28,14 +30,16 @@ public:
     // The frame buffer pixel at picture coordinates.
     uint32_t framePixel(int x, int y);
     const std::vector<uint32_t>& screen() const { return screenBuf; }
-    // Every present since the last clearPresentLog: the picture rectangles given, and the output
-    // rectangles written.
+    // The presents since the last clearPresentLog, oldest first: the picture rectangles given, and
+    // the output rectangles written.  Only the latest kPresentLogLimit are kept, so that a session
+    // that runs for hours (a robot playing level after level) does not hold every frame it showed.
     struct Present {
         std::vector<WindowRect> picture;
         std::vector<WindowRect> output;
         bool bars;
     };
-    const std::vector<Present>& presentLog() const { return presents; }
+    static constexpr std::size_t kPresentLogLimit = 1024;
+    const std::deque<Present>& presentLog() const { return presents; }
     void clearPresentLog() { presents.clear(); }
     const std::string& title() const { return titleText; }
     int iconWidth() const { return iconW; }
@@ -106,7 +110,7 @@ private:
     std::vector<uint32_t> screenBuf;
     int outW, outH;              // current output size
     int windowedW, windowedH;    // output size when not full screen
-    std::vector<Present> presents;
+    std::deque<Present> presents;    // the latest presents, at most kPresentLogLimit
     std::string titleText;
     std::vector<uint32_t> iconPixels;
     int iconW = 0;

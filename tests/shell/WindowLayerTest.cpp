@@ -1,6 +1,6 @@
 // The window layer: letterbox scaling and pointer mapping, partial presents that match a whole
-// one, the message queue with posts from other threads, and presents asked for off the window
-// thread.
+// one, the message queue with posts from other threads, presents asked for off the window
+// thread, and the headless window's bounded log of presents.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +122,43 @@ TEST(HeadlessWindow, APresentAskedForByAnotherThreadWaitsForTheWindowThreadAndCo
     EXPECT_EQ(p.picture[0].width, 15);
     EXPECT_EQ(p.picture[0].height, 10);
     EXPECT_EQ(hw->screenPixel(35, 15), 0x112233u);
+}
+
+TEST(HeadlessWindow, ThePresentLogKeepsOnlyTheLatestPresentsInOrder) {
+    // A session that runs for hours presents millions of times: the log must not keep them all.
+    platform::HeadlessWindowSystem ws;
+    auto* w = static_cast<platform::HeadlessWindow*>(ws.createWindow(64, 64, false));
+    w->show(true);
+    w->clearPresentLog();
+    constexpr int kLimit = int(platform::HeadlessWindow::kPresentLogLimit);
+    // Each present is one pixel, present i at (i % 64, i / 64), so the log says which it kept.
+    auto present = [w](int i, uint32_t colour) {
+        int stride;
+        uint32_t* p = w->lockFrame(stride);
+        p[(i / 64) * stride + i % 64] = colour;
+        WindowRect r{i % 64, i / 64, 1, 1};
+        w->unlockFrame(&r, 1);
+    };
+    for (int n : {1, kLimit - 1, kLimit, kLimit + 1, 3 * kLimit + 5}) {
+        SCOPED_TRACE(n);
+        w->clearPresentLog();
+        const uint32_t colour = 0x100000u + uint32_t(n);
+        for (int i = 0; i < n; ++i) present(i, colour);
+        // Every present reached the screen, logged or not.
+        EXPECT_EQ(w->screenPixel(0, 0), colour);
+        EXPECT_EQ(w->screenPixel((n - 1) % 64, (n - 1) / 64), colour);
+        const auto& log = w->presentLog();
+        ASSERT_EQ(int(log.size()), std::min(n, kLimit));
+        // The newest ones, oldest first, none skipped.
+        const int first = n - int(log.size());
+        for (int k = 0; k < int(log.size()); ++k) {
+            ASSERT_EQ(log[size_t(k)].picture.size(), 1u);
+            const WindowRect& r = log[size_t(k)].picture[0];
+            ASSERT_EQ(r.y * 64 + r.x, first + k) << k;
+        }
+    }
+    w->clearPresentLog();
+    EXPECT_TRUE(w->presentLog().empty());
 }
 
 TEST(HeadlessWindow, PostsFromOtherThreadsArriveInOrderAndWakeAWaitingLoop) {

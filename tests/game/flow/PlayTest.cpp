@@ -1,13 +1,16 @@
 // A scripted player in every mode: picks a stone, turns it with the right button and the space
 // bar, lays it where the level's board takes it, misses a drop, pauses and resumes; then the
-// rules of each mode that a player meets, each driven through the canvas as in the game.
+// rules of each mode that a player meets, each driven through the canvas as in the game; and a
+// session of level after level keeps no more of what it showed than the latest frames.
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "game/geometry/LevelTables.h"
 #include "game/modes/QueueRules.h"
 #include "platform/Window.h"
+#include "platform/headless/HeadlessWindowSystem.h"
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
 #include "tests/game/flow/GameFixture.h"
@@ -372,6 +375,27 @@ TEST_F(Play, ACompletedTraditionalLevelSparklesThenGoesOn) {
     EXPECT_TRUE(banner);
     EXPECT_EQ(canvas->getState(), kPlaying);
     EXPECT_EQ(canvas->getLevel(), 2);
+}
+
+TEST_F(Play, LevelAfterLevelTheSessionKeepsOnlyTheLatestPresents) {
+    // A robot plays level after level in one session for hours: what the headless window
+    // records of the frames it showed must stay bounded however long the session runs.
+    startMode(geometry::kTraditional);
+    const size_t limit = platform::HeadlessWindow::kPresentLogLimit;
+    std::vector<size_t> logged;
+    for (int level = 1; level <= 5; ++level) {
+        if (level > 1) canvas->beginLevel(level);
+        ASSERT_EQ(canvas->getLevel(), level);
+        session->frames(300);
+        ASSERT_EQ(canvas->getState(), kPlaying);
+        logged.push_back(session->window().presentLog().size());
+    }
+    // Every level showed frames: the log grew until it held the latest `limit`, then stayed.
+    for (size_t k = 1; k < logged.size(); ++k) {
+        EXPECT_LE(logged[k], limit) << "level " << k + 1;
+        EXPECT_TRUE(logged[k] > logged[k - 1] || logged[k] == limit) << "level " << k + 1;
+    }
+    EXPECT_EQ(logged.back(), limit);
 }
 
 }  // namespace
