@@ -535,13 +535,22 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     // Late in a level, first a place after which the rest can be covered by the stones on the
     // bar and those still in the bag, each as often as it is there: what is left to lay then
     // comes before the bag is filled again.
+    bool waitForBetter = false;
     if (!strategery && !coverLost && n <= 64) {
         // First with the stones of the bag that are likely to come within the next couple of
         // dozen deals (a rare stone deep in the bag comes too late), then with all of them.
         const std::map<int, int> inBag = stillInBag();
         int bagLeft = 0;
         for (const auto& [fam, count] : inBag) bagLeft += count;
-        for (int pass = 0; pass < 2 && best < 0; ++pass) {
+        // With room on the bar, a place that needs a stone unlikely to come soon waits: the
+        // next stones may do better.
+        int onBarNow = 0, barEnd = 0;
+        for (const Piece& p : scene.bar) {
+            onBarNow += p.kind == 0;
+            barEnd = std::max(barEnd, p.x + p.w);
+        }
+        const bool roomOnBar = onBarNow < 6 && barEnd < 600;
+        for (int pass = 0; pass < (roomOnBar ? 1 : 2) && best < 0; ++pass) {
             std::map<int, int> supply;
             for (const auto& [fam, count] : inBag)
                 supply[fam] = pass == 1 || bagLeft <= 24 ? count : int(double(count) * 24.0 / bagLeft + 0.5);
@@ -588,8 +597,9 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
                 }
             }
         }
+        waitForBetter = best < 0 && roomOnBar;
     }
-    if (best < 0 && !strategery && !coverLost && n <= 64) {
+    if (best < 0 && !strategery && !coverLost && n <= 64 && !waitForBetter) {
         std::vector<int> counts;
         for (int type : types) counts.push_back(often[type]);
         std::sort(counts.begin(), counts.end());
@@ -692,7 +702,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         if (debug && best >= 0)
             std::fprintf(stderr, "  lay %s: the oldest column, the easiest cells left\n", t.identity(moves[size_t(cands[size_t(best)].move)].type).c_str());
     }
-    for (size_t k = 0; k < cands.size() && best < 0; ++k) {
+    for (size_t k = 0; k < cands.size() && best < 0 && !waitForBetter; ++k) {
         const Candidate& c = cands[k];
         if (checked[size_t(c.piece)] >= (strategery ? 40 : 6)) continue;
         ++checked[size_t(c.piece)];
@@ -882,7 +892,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     if (holdBack && away && !discardReady() && !stalled) return false;  // the board waits: so can the robot
     if (best >= 0) return layBest();
     // Nothing else to do: more stones, while the bar has room.
-    if (!strategery && !endgame && normals < 3 && tickCount - lastFeed > 30 && rightEdge < 500) {
+    if (!strategery && (waitForBetter ? normals < 5 : !endgame && normals < 3) && tickCount - lastFeed > 30 && rightEdge < 500) {
         int fx = 0, fy = 0;
         if (centreOf("bFeed", fx, fy)) {
             lastFeed = tickCount;
