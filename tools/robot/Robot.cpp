@@ -822,29 +822,39 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             return search.solve(20000) == CoverSearch::Result::kYes;
         };
         if (!coveredByBar(scene.empty)) {
+            // The laid stone whose cells, with the holes beside them, the bar can fill: the most
+            // holes so filled, then the smallest stone.
             const Piece* target = nullptr;
-            size_t targetCells = 1000;
+            size_t targetCells = 1000, targetHoles = 0;
             for (const Piece& laid : scene.other) {
                 if (laid.type < 0 || laid.y + laid.h > kBarTop || laid.sprite == heldSprite()) continue;
                 const geometry::StoneType* st = t.stone(laid.type);
-                if (!st || st->cells.empty() || st->cells.size() >= targetCells) continue;
-                std::vector<Cell> cells = scene.empty;
-                bool near = false;
+                if (!st || st->cells.empty()) continue;
+                std::vector<Cell> cells;
                 for (const geometry::StoneCell& sc : st->cells) {
                     Cell c{laid.x + sc.dx, laid.y + sc.dy, sc.fishType, 0, 0, nullptr};
-                    for (const Cell& hole : scene.empty) {
+                    for (const Cell& hole : scene.empty)
                         if (hole.fish == sc.fishType) {
                             c.w = hole.w;
                             c.h = hole.h;
                         }
-                        const int dx = hole.x - c.x, dy = hole.y - c.y;
-                        near = near || dx * dx + dy * dy < 60 * 60;
-                    }
                     cells.push_back(c);
                 }
-                if (near && coveredByBar(cells)) {
+                const size_t own = cells.size();
+                for (const Cell& hole : scene.empty) {
+                    bool near = false;
+                    for (size_t k = 0; k < own; ++k) {
+                        const int dx = hole.x - cells[k].x, dy = hole.y - cells[k].y;
+                        near = near || dx * dx + dy * dy < 60 * 60;
+                    }
+                    if (near) cells.push_back(hole);
+                }
+                const size_t holes = cells.size() - own;
+                if (holes == 0 || holes < targetHoles || (holes == targetHoles && own >= targetCells)) continue;
+                if (coveredByBar(cells)) {
                     target = &laid;
-                    targetCells = st->cells.size();
+                    targetCells = own;
+                    targetHoles = holes;
                 }
             }
             int px = 0, py = 0, vx = 0, vy = 0;
@@ -861,7 +871,10 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         }
     }
     // A hammer on the oldest stone of no use (in Traditional kept for the holes of the end).
-    if (hammer && useless && crowded && mode != geometry::kStrategery && !(mode == geometry::kTraditional && n <= 20)) {
+    int hammers = 0;
+    for (const Piece& p : scene.bar) hammers += p.kind == 3;
+    if (hammer && useless && crowded && mode != geometry::kStrategery &&
+        !(mode == geometry::kTraditional && n <= 20 && hammers == 1)) {
         int px = 0, py = 0, vx = 0, vy = 0;
         solidPoint(*hammer, px, py);
         if (solidPoint(*useless, vx, vy)) {
