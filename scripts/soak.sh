@@ -1,10 +1,9 @@
 #!/bin/sh
 # Soak run (not part of the test suite): the robot player plays every mode over and over for
 # SOAK_MINUTES minutes (default 10) in the AddressSanitizer build with leak checking, and prints
-# the resident memory after each level.  Fails on any sanitizer finding, and when the resident
-# memory of the last quarter of the levels exceeds that of the second quarter (the first quarter
-# is the warm-up: caches and the sanitizer's small quarantine filling) by more than
-# SOAK_GROWTH_PERCENT (default 10).
+# the resident memory and the heap in use after each level.  Fails on any sanitizer finding
+# (leaks included), and when the heap in use grows by more than SOAK_GROWTH_PERCENT (default 10)
+# plus 1 MB, from the first level of a game to any later one, or from one game of a mode to the next.
 #   scripts/soak.sh            writes build-asan/soak.log
 set -e
 cd "$(dirname "$0")/.."
@@ -23,14 +22,31 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
       tail -n 60 "$log"; echo "soak: the robot run failed (status $status)" >&2; exit 1
     fi
   }
+# Lines: "rss KB heap KB mode M level N".  A game session plays one mode from its first level;
+# the heap in use after its first level is that session's base.  Resident memory is printed
+# but not judged: it keeps what the allocator holds after a free and, here, the sanitizer's
+# quarantine.
 grep '^rss ' "$log" | awk -v growth="$growth" '
-  { kb[NR] = $2 }
+  function close_session() {
+    if (levels == 0) return
+    printf "soak: mode %d, %d levels: heap %d KB after the first, at most %d KB; resident %d..%d KB\n", mode, levels, base, top, rmin, rmax
+    if (top > base * (100 + growth) / 100 + 1024) { print "soak: the heap grows from level to level"; bad = 1 }
+    if (mode in firstBase) {
+      if (base > firstBase[mode] * (100 + growth) / 100 + 1024) { print "soak: the heap grows from game to game"; bad = 1 }
+    } else firstBase[mode] = base
+    levels = 0
+  }
+  {
+    m = $8; l = $10
+    if (levels > 0 && (m != mode || l <= last)) close_session()
+    if (levels == 0) { mode = m; base = $5; top = $5; rmin = $2; rmax = $2 }
+    if ($5 > top) top = $5
+    if ($2 < rmin) rmin = $2
+    if ($2 > rmax) rmax = $2
+    levels++; last = l; total++
+  }
   END {
-    n = NR
-    if (n < 8) { print "soak: too few levels played (" n ")"; exit 1 }
-    q = int(n / 4)
-    for (i = q + 1; i <= 2 * q; i++) if (kb[i] > first) first = kb[i]
-    for (i = n - q + 1; i <= n; i++) if (kb[i] > last) last = kb[i]
-    printf "soak: %d levels; resident memory, highest of the second quarter %d KB, of the last quarter %d KB\n", n, first, last
-    if (last > first * (100 + growth) / 100) { print "soak: memory grows from level to level"; exit 1 }
+    close_session()
+    if (total < 8) { print "soak: too few levels played (" total ")"; exit 1 }
+    exit bad
   }'

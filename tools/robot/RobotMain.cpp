@@ -9,9 +9,14 @@
 // the means.  Exits 0 when every level played was won within the bound.
 //
 // --soak SECONDS plays the chosen modes over and over (seed after seed) until that much time has
-// passed, printing the resident memory after every level ("rss KB mode M level N").
+// passed, printing the resident memory and the heap in use after every level
+// ("rss KB heap KB mode M level N").
+#include <malloc.h>  // mallinfo2
 #include <stdlib.h>  // mkdtemp
 #include <unistd.h>  // sysconf
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>  // the sanitizer's own count of live bytes
+#endif
 
 #include <chrono>  // the soak's duration
 
@@ -73,7 +78,17 @@ int main(int argc, char** argv) {
                 if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
                 std::fclose(f);
             }
-            std::printf("rss %ld KB mode %d level %d\n", resident * (sysconf(_SC_PAGESIZE) / 1024), r.mode, r.level);
+            // Resident memory, and the bytes the program holds on the heap (resident memory
+            // also counts what the allocator keeps after a free, and under the address
+            // sanitizer its quarantine).
+#if defined(__SANITIZE_ADDRESS__)
+            const size_t live = __sanitizer_get_current_allocated_bytes();
+#else
+            const struct mallinfo2 m = mallinfo2();
+            const size_t live = m.uordblks + m.hblkhd;  // in the arenas and in mapped blocks
+#endif
+            std::printf("rss %ld KB heap %zu KB mode %d level %d\n", resident * (sysconf(_SC_PAGESIZE) / 1024), live / 1024,
+                        r.mode, r.level);
             std::fflush(stdout);
         };
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(soakSeconds);
