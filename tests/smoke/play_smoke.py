@@ -314,12 +314,29 @@ def main():
             return 1
         pw, ph = pictures[kind][0], pictures[kind][1]
         sx, sy = place
-        pointer(sx + pw // 2, sy + ph // 2, s)
-        shot_of("stone-in-hand")
-        click(sx + pw // 2, sy + ph // 2, s)
-        s = wait_for("the score on screen did not change after the stone was laid",
-                     lambda s: crop(s, score_box) != before, 10)
-        if s is None:
+        # The stone in hand follows the pointer; on a busy machine the game may show it there a
+        # moment later, so the drop waits until it is seen in place (and is tried again when the
+        # game took the click before the stone got there).
+        laid = False
+        for attempt in range(3):
+            pointer(sx + pw // 2, sy + ph // 2, s)
+            s = wait_for("the stone in hand did not follow the pointer",
+                         lambda s: shows(s, *at(s), sx, sy, pictures[kind][2], 40), 10)
+            if s is None:
+                return 1
+            if attempt == 0:
+                shot_of("stone-in-hand")
+            click(sx + pw // 2, sy + ph // 2, s)
+            deadline = time.time() + 5
+            while time.time() < deadline and not laid:
+                s = smoke.screenshot(window)
+                laid = crop(s, score_box) != before
+                time.sleep(0.2)
+            if laid:
+                break
+        if not laid:
+            shot_of("failed-score-unchanged")
+            print("FAIL: the score on screen did not change after the stone was laid", file=sys.stderr)
             return 1
         time.sleep(1.0)
         s = shot_of("stone-laid")
