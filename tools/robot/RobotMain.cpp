@@ -154,5 +154,30 @@ int main(int argc, char** argv) {
                     land, s.won, s.runs, s.first / n, s.maxAttempts, s.ticks / n, s.stones / n, s.discards / n,
                     s.tools / n, s.score / n);
     }
+    // How the difficulty rises inside each land: the rank correlation (Spearman) of the level
+    // number with the mean ticks a level took, over the levels of the land in a mode.
+    std::printf("\ndifficulty inside each land (rank correlation of level and mean ticks; 1 = always rising):\n");
+    std::map<std::pair<int, int>, std::vector<std::pair<int, double>>> byLand;
+    for (const auto& [key, s] : sums)
+        if (key.first != 1 && s.runs > 0)
+            byLand[{key.first, geometry::landOfLevel(key.first, key.second)}].push_back({key.second, s.ticks / s.runs});
+    for (const auto& [key, levels] : byLand) {
+        const size_t n = levels.size();
+        if (n < 3) continue;
+        std::vector<double> rank(n);
+        for (size_t i = 0; i < n; ++i) {
+            double below = 0, same = 0;
+            for (size_t j = 0; j < n; ++j) {
+                below += levels[j].second < levels[i].second;
+                same += levels[j].second == levels[i].second;
+            }
+            rank[i] = below + (same + 1) / 2;  // ties share their mean rank
+        }
+        double d2 = 0;
+        for (size_t i = 0; i < n; ++i) d2 += (rank[i] - double(i + 1)) * (rank[i] - double(i + 1));
+        const double rho = 1 - 6 * d2 / (double(n) * (double(n) * n - 1));
+        std::printf("%-12s land %d: levels %d..%d, mean ticks %.0f -> %.0f, rho %.2f\n", names[key.first & 3], key.second,
+                    levels.front().first, levels.back().first, levels.front().second, levels.back().second, rho);
+    }
     return allWon ? 0 : 1;
 }
