@@ -15,7 +15,8 @@
 #include <stdlib.h>  // mkdtemp
 #include <unistd.h>  // sysconf
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>  // the sanitizer's own count of live bytes
+// The sanitizer runtime's own count of live heap bytes (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <chrono>  // the soak's duration
