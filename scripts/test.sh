@@ -16,7 +16,7 @@ case "$mode" in
   normal)
     ctest --test-dir build --output-on-failure -j "$jobs" -LE robot ;;
   robot)
-    ctest --test-dir build --output-on-failure -L robot ;;
+    ctest --test-dir build --output-on-failure -j "$jobs" -L robot ;;
   asan)
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosan ;;
