@@ -550,10 +550,12 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             barEnd = std::max(barEnd, p.x + p.w);
         }
         const bool roomOnBar = onBarNow < 6 && barEnd < 600;
-        for (int pass = 0; pass < (roomOnBar ? 1 : 2) && best < 0; ++pass) {
+        // Horizons of 24 and 48 deals, then the whole bag (only when the bar is short of room).
+        static const int kHorizon[3] = {24, 48, 1 << 20};
+        for (int pass = 0; pass < (roomOnBar ? 1 : 3) && best < 0; ++pass) {
             std::map<int, int> supply;
             for (const auto& [fam, count] : inBag)
-                supply[fam] = pass == 1 || bagLeft <= 24 ? count : int(double(count) * 24.0 / bagLeft + 0.5);
+                supply[fam] = bagLeft <= kHorizon[pass] ? count : int(double(count) * kHorizon[pass] / bagLeft + 0.5);
             for (const Piece& p : scene.bar)
                 if (p.kind == 0 && p.type >= 0) ++supply[familyOf(p.type)];
             std::map<int, int> index;
@@ -570,7 +572,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             std::vector<int> tried(scene.bar.size(), 0);
             for (size_t k = 0; k < cands.size() && best < 0; ++k) {
                 const Candidate& c = cands[k];
-                if (tried[size_t(c.piece)] >= 8) continue;
+                if (tried[size_t(c.piece)] >= 16) continue;
                 ++tried[size_t(c.piece)];
                 const Move& laid = moves[size_t(c.move)];
                 std::vector<bool> gone(size_t(n), false);
@@ -592,7 +594,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
                 if (search.solve(5 * kCheckBudget) == CoverSearch::Result::kYes) {
                     if (debug)
                         std::fprintf(stderr, "  lay %s, the rest by the bar and the %s\n", t.identity(laid.type).c_str(),
-                                     pass == 0 ? "stones soon to come" : "bag");
+                                     pass == 0 ? "stones soon to come" : pass == 1 ? "stones to come" : "bag");
                     best = int(k);
                 }
             }
