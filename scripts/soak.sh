@@ -1,7 +1,7 @@
 #!/bin/sh
-# Soak run (not part of the test suite): the robot player plays every mode over and over for
-# SOAK_MINUTES minutes (default 10) in the AddressSanitizer build with leak checking, and prints
-# the resident memory and the heap in use after each level.  Fails on any sanitizer finding
+# Soak run (not part of the test suite): the robot player plays every mode over and over, each
+# for a quarter of SOAK_MINUTES minutes (default 10), in the AddressSanitizer build with leak
+# checking, and prints the resident memory and the heap in use after each level.  Fails on any sanitizer finding
 # (leaks included), and when the heap in use grows by more than SOAK_GROWTH_PERCENT (default 10)
 # plus 1 MB, from the first level of a game to any later one, or from one game of a mode to the next.
 #   scripts/soak.sh            writes build-asan/soak.log
@@ -13,15 +13,21 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-asan -DTESSELAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 >/dev/null
 cmake --build build-asan -j "$jobs" --target tesselar-robot
 log=build-asan/soak.log
-ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:quarantine_size_mb=16 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  ./build-asan/tools/robot/tesselar-robot --modes 1023 --soak $((minutes * 60)) >"$log" 2>&1 || {
-    status=$?
-    # Status 1 only says that a level was lost; anything else (a sanitizer report) fails.
-    if [ "$status" -ne 1 ] || grep -q "Sanitizer" "$log"; then
-      tail -n 60 "$log"; echo "soak: the robot run failed (status $status)" >&2; exit 1
-    fi
-  }
+: >"$log"
+# Each mode gets a quarter of the time, so that every mode is played however fast the machine.
+for mode in 1 0 2 3; do
+  part=build-asan/soak-mode$mode.log
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:quarantine_size_mb=16 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    ./build-asan/tools/robot/tesselar-robot --modes $mode --soak $((minutes * 15)) >"$part" 2>&1 || {
+      status=$?
+      # Status 1 only says that a level was lost; anything else (a sanitizer report) fails.
+      if [ "$status" -ne 1 ] || grep -q "Sanitizer" "$part"; then
+        tail -n 60 "$part"; echo "soak: the robot run of mode $mode failed (status $status)" >&2; exit 1
+      fi
+    }
+  cat "$part" >>"$log"
+done
 # Lines: "rss KB heap KB mode M level N".  A game session plays one mode from its first level;
 # the heap in use after its first level is that session's base.  Resident memory is printed
 # but not judged: it keeps what the allocator holds after a free and, here, the sanitizer's
