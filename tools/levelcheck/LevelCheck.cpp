@@ -4,6 +4,7 @@
 #include <climits>    // INT_MAX
 #include <cmath>      // log10, ceil
 #include <cstdint>    // int64_t
+#include <map>        // groups
 #include <set>        // names
 #include <unordered_map>  // grid buckets
 
@@ -16,6 +17,7 @@
 #include "game/geometry/LevelTables.h"   // lands of levels, bag recipes, pictures
 #include "game/geometry/LevelText.h"     // formations, puzzles, offsets
 #include "game/geometry/Placement.h"     // the placement rule
+#include "game/modes/StrategeryRules.h"   // scrolling per stone, the pace rule
 #include "gfx/ImageCodec.h"              // the game's image decoders
 #include "resources/ArchiveFormat.h"     // archive directory
 
@@ -550,6 +552,46 @@ std::string fmtBox(const Spot& s) {
     return "(" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") " + std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
+// Strategery's pace: each group starts far enough right of the loss line (the first) or of
+// the start of the group before it (the others) for the scrolling its stones cause, with the
+// margin for discards and imperfect play.
+void checkPace(const std::vector<Spot>& spots, const std::vector<int>& groupOf, double cellsPerStone, int level, const Params& P,
+               LevelResult& r) {
+    struct Group {
+        int left = INT_MAX;
+        int cells = 0;
+    };
+    std::map<int, Group> groups;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        Group& g = groups[groupOf[i]];
+        g.left = std::min(g.left, spots[i].x);
+        ++g.cells;
+    }
+    std::vector<Group> order;
+    for (const auto& [id, g] : groups) order.push_back(g);
+    std::stable_sort(order.begin(), order.end(), [](const Group& a, const Group& b) { return a.left < b.left; });
+    r.paced = true;
+    for (size_t k = 0; k < order.size(); ++k) {
+        int from = k == 0 ? P.lossLineX : order[k - 1].left;
+        int pitch = order[k].left - from;
+        double need = strategery_rules::paceRoom(level, order[k].cells, cellsPerStone);
+        double room = pitch - need;
+        if (k == 0 || room < r.paceRoom) {
+            r.paceRoom = room;
+            r.paceGroup = int(k) + 1;
+        }
+        if (room < 0) {
+            char buf[256];
+            std::snprintf(buf, sizeof buf,
+                          "group %zu starts %d px from %s; its %d cells take ~%.1f stones of %.2f cells that scroll %d px each: %.0f px "
+                          "with the pace margin (short by %.0f px)",
+                          k + 1, pitch, k == 0 ? "the loss line" : "the start of the group before it", order[k].cells,
+                          order[k].cells / cellsPerStone, cellsPerStone, strategery_rules::debtPerStone(level), need, -room);
+            r.errors.push_back(buf);
+        }
+    }
+}
+
 LevelResult checkFormation(const ItemSource& items, const Params& P, const LandInfo* lands, const geometry::LevelOffsets& lo, int mode,
                            int level, const Options& opt) {
     LevelResult r;
@@ -667,6 +709,7 @@ LevelResult checkFormation(const ItemSource& items, const Params& P, const LandI
         r.difficulty = dealt * 115.0 / (115 - 2 * level);
     }
     if (r.bags == 0) r.warnings.push_back("no cover within " + std::to_string(first + 7) + " bags was found in the node budget");
+    if (mode == geometry::kStrategery) checkPace(spots, groupOf, meanDealt, level, P, r);
     return r;
 }
 
@@ -845,17 +888,20 @@ void printReport(const Report& report, FILE* out) {
     const Params& P = report.params;
     std::fprintf(out, "layout: origin (%d, %d), snap %d, loss line %d, board band y %d..%d%s\n", P.originX, P.originY, P.snap, P.lossLineX,
                  P.boardTop, P.boardBottom, P.fromDatfile ? " (from datfile)" : " (defaults)");
-    std::fprintf(out, "%-11s %5s %4s %5s %6s %6s %5s %5s %4s %9s %10s  %s\n", "mode", "level", "land", "slots", "groups", "stones", "cells",
-                 "tray", "bags", "nodes", "difficulty", "result");
+    std::fprintf(out, "%-11s %5s %4s %5s %6s %6s %5s %5s %4s %9s %10s %9s  %s\n", "mode", "level", "land", "slots", "groups", "stones",
+                 "cells", "tray", "bags", "nodes", "difficulty", "pace", "result");
     long long totalNodes = 0;
     int totalSlots = 0, totalStones = 0;
     for (const LevelResult& r : report.levels) {
         totalNodes += r.nodes;
         totalSlots += r.slots;
         totalStones += r.stones;
-        std::fprintf(out, "%-11s %5d %4d %5d %6d %6d %5.2f %5s %4s %9lld%s %10.1f  %s\n", kModeNames[r.mode], r.level, r.land, r.slots, r.groups,
-                     r.stones, r.meanCells, r.mode == 1 ? std::to_string(r.trayTypes).c_str() : "-",
-                     r.mode == 1 ? "-" : std::to_string(r.bags).c_str(), r.nodes, r.capped ? "+" : " ", r.difficulty,
+        // The pace column: the smallest room of a group beyond its stones' scrolling, "@" its group.
+        char pace[32] = "-";
+        if (r.paced) std::snprintf(pace, sizeof pace, "%+.0f@%d", r.paceRoom, r.paceGroup);
+        std::fprintf(out, "%-11s %5d %4d %5d %6d %6d %5.2f %5s %4s %9lld%s %10.1f %9s  %s\n", kModeNames[r.mode], r.level, r.land, r.slots,
+                     r.groups, r.stones, r.meanCells, r.mode == 1 ? std::to_string(r.trayTypes).c_str() : "-",
+                     r.mode == 1 ? "-" : std::to_string(r.bags).c_str(), r.nodes, r.capped ? "+" : " ", r.difficulty, pace,
                      r.errors.empty() ? "ok" : "FAILED");
     }
     for (const std::string& e : report.errors) std::fprintf(out, "error: %s\n", e.c_str());
