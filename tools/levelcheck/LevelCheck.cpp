@@ -659,10 +659,20 @@ LevelResult checkFormation(const ItemSource& items, const Params& P, const LandI
     std::vector<geometry::BagEntry> recipe = geometry::bagRecipe(r.land, level);
     std::vector<int> types = closureOf(L, recipe, r.errors);
     if (!r.errors.empty()) return r;
-    Placement rule(spots);
-    CoverSearch search(r.slots, spots);
+    // The bag's stones: per rotation class, and the mean cells per dealt stone.
     std::vector<int> classOf(L.cycleOf.begin(), L.cycleOf.end());
     for (int& c : classOf) c = std::max(c, 0);
+    std::vector<int> perBag(size_t(L.tables.stoneTypeCount()), 0);
+    int bagCells = 0, bagStones = 0;
+    for (const geometry::BagEntry& e : recipe) {
+        perBag[size_t(classOf[size_t(e.type)])] += e.count;
+        bagCells += e.count * int(L.tables.stone(e.type)->cells.size());
+        bagStones += e.count;
+    }
+    double meanDealt = bagStones ? double(bagCells) / bagStones : 1.0;
+    if (mode == geometry::kStrategery) checkPace(spots, groupOf, meanDealt, level, P, r);
+    Placement rule(spots);
+    CoverSearch search(r.slots, spots);
     addPlacements(search, rule, L.tables, types, classOf, groupOf, P.snap);
     search.prepare();
     int bare = search.slotsCoveredByNone();
@@ -680,14 +690,6 @@ LevelResult checkFormation(const ItemSource& items, const Params& P, const LandI
     }
     r.stones = int(chosen.size());
     // Bag-bounded cover: at most B bags' worth of each rotation class.
-    std::vector<int> perBag(size_t(L.tables.stoneTypeCount()), 0);
-    int bagCells = 0, bagStones = 0;
-    for (const geometry::BagEntry& e : recipe) {
-        perBag[size_t(classOf[size_t(e.type)])] += e.count;
-        bagCells += e.count * int(L.tables.stone(e.type)->cells.size());
-        bagStones += e.count;
-    }
-    double meanDealt = bagStones ? double(bagCells) / bagStones : 1.0;
     int first = std::max(1, (r.slots + bagCells - 1) / std::max(1, bagCells));
     for (int B = first; B < first + 8 && r.bags == 0; ++B) {
         std::vector<int> limits(perBag.size());
@@ -709,7 +711,6 @@ LevelResult checkFormation(const ItemSource& items, const Params& P, const LandI
         r.difficulty = dealt * 115.0 / (115 - 2 * level);
     }
     if (r.bags == 0) r.warnings.push_back("no cover within " + std::to_string(first + 7) + " bags was found in the node budget");
-    if (mode == geometry::kStrategery) checkPace(spots, groupOf, meanDealt, level, P, r);
     return r;
 }
 
