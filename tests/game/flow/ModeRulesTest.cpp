@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "game/modes/BonusRules.h"
 #include "game/modes/QueueRules.h"
@@ -155,6 +157,32 @@ TEST(StrategeryRules, DangerPulse) {
     strategery_rules::pulse(p);
     EXPECT_EQ(p.value, 128);
     EXPECT_EQ(p.step, -3);
+}
+
+TEST(StrategeryRules, PaceCountsLaidAndDiscardedStones) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        int level;
+        std::vector<int> cells;         // per kind
+        std::vector<double> perStone;   // per kind
+        double laid, dealt, room;
+    } cases[] = {
+        // Level 15: 16 px per stone, 9 per discard.
+        {"one kind: every dealt stone is laid", 15, {0, 30}, {0, 3.0}, 10, 10, 1.3 * 10 * 16},
+        {"a scarce kind: the stones dealt for it beyond those laid are discarded", 15, {0, 20, 10}, {0, 2.0, 0.5}, 12, 20,
+         1.3 * (12 * 16 + 8 * 9)},
+        {"a plentiful kind only", 1, {0, 25, 0}, {0, 2.0, 0.5}, 10, 12.5, 1.3 * (10 * 10 + 2.5 * 5)},
+        {"an empty group", 15, {0, 0}, {0, 3.0}, 0, 0, 0},
+        {"a kind the bag never deals", 15, {0, 5, 1}, {0, 2.0, 0}, 3, inf, inf},
+        {"a bag that deals nothing", 15, {0, 3}, {}, inf, inf, inf},
+    };
+    for (const auto& c : cases) {
+        strategery_rules::Pace p = strategery_rules::pace(c.level, c.cells, c.perStone);
+        EXPECT_DOUBLE_EQ(p.laid, c.laid) << c.what;
+        EXPECT_DOUBLE_EQ(p.dealt, c.dealt) << c.what;
+        EXPECT_DOUBLE_EQ(p.room, c.room) << c.what;
+    }
 }
 
 TEST(BonusRules, CoverSparklesRingTheCentre) {

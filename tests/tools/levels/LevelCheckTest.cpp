@@ -228,6 +228,19 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
         {"a Strategery group right behind a thin sliver", 3, 5,
          [](MemoryItems& m) { setText(m, "actionLevel5", sliverFirst(formationPlan(3, 5), 30)); },
          "group 2 starts"},
+        // ... and a group too large for the screen's stretch right of the loss line.
+        {"a Strategery level made one group", 3, 16,
+         [](MemoryItems& m) {
+             std::string t = text(m, "actionLevel16"), merged;
+             for (size_t at = 0; at < t.size();) {
+                 size_t end = t.find("\r\n", at);
+                 end = end == std::string::npos ? t.size() : end + 2;
+                 if (t.compare(at, 5, "/name") != 0) merged += t.substr(at, end - at);
+                 at = end;
+             }
+             setText(m, "actionLevel16", merged);
+         },
+         "px the screen shows right of the loss line"},
         {"too few level offsets", 0, 1,
          [](MemoryItems& m) {
              std::string t = text(m, "LevelOffsets");
