@@ -41,7 +41,7 @@ Pace pace(int level, const std::vector<int>& cellsOfKind, const std::vector<doub
         double per = k < kindPerStone.size() ? kindPerStone[k] : 0.0;
         p.dealt = std::max(p.dealt, per > 0 ? cellsOfKind[k] / per : std::numeric_limits<double>::infinity());
     }
-    p.room = kPaceMargin * (p.laid * debtPerStone(level) + (p.dealt - p.laid) * debtPerDiscard(level));
+    p.room = kPaceMargin * (p.laid * debtPerStone(level) + kDiscardWaste * (p.dealt - p.laid) * debtPerDiscard(level));
     return p;
 }
 

@@ -13,17 +13,20 @@ inline int debtPerDiscard(int level) { return (level - 1) % 5 + 5; }
 // stone) laid stones, each scrolling the board debtPerStone(level) pixels. Yet the bag must
 // deal enough stones for every kind of cell: for each kind, its cells / (mean cells of that
 // kind per dealt stone), the largest of these (land 3's diamonds come only on a few stones);
-// the stones dealt beyond those laid are discarded, debtPerDiscard(level) pixels each. With
-// kPaceMargin more for imperfect play, that scrolling is the room the group needs before it
+// the stones dealt beyond those laid are discarded, debtPerDiscard(level) pixels each, and
+// kDiscardWaste times as many of them as the bag's proportions force (the bag comes in random
+// order and the bar holds few stones: a player throws away about twice that many on land 3).
+// With kPaceMargin more for imperfect play, that scrolling is the room the group needs before it
 // reaches the loss line: its left edge minus the loss line for the first group, the distance
 // from the start of the group before it for every later one.
 //   cellsOfKind[k]:  the group's cells of kind (fish type) k
 //   kindPerStone[k]: mean cells of kind k per stone the bag deals (weighted by its counts)
 // A kind the bag never deals makes the room infinite.
 const double kPaceMargin = 1.3;
+const double kDiscardWaste = 2.0;
 struct Pace {
     double laid = 0;    // stones laid on the group
-    double dealt = 0;   // stones dealt for it (at least laid)
+    double dealt = 0;   // stones the bag's proportions make it deal for it (at least laid)
     double room = 0;    // pixels, with the margin
 };
 Pace pace(int level, const std::vector<int>& cellsOfKind, const std::vector<double>& kindPerStone);

@@ -170,9 +170,10 @@ TEST(StrategeryRules, PaceCountsLaidAndDiscardedStones) {
     } cases[] = {
         // Level 15: 16 px per stone, 9 per discard.
         {"one kind: every dealt stone is laid", 15, {0, 30}, {0, 3.0}, 10, 10, 1.3 * 10 * 16},
-        {"a scarce kind: the stones dealt for it beyond those laid are discarded", 15, {0, 20, 10}, {0, 2.0, 0.5}, 12, 20,
-         1.3 * (12 * 16 + 8 * 9)},
-        {"a plentiful kind only", 1, {0, 25, 0}, {0, 2.0, 0.5}, 10, 12.5, 1.3 * (10 * 10 + 2.5 * 5)},
+        // The stones dealt beyond those laid are discarded: twice as many as the bag's
+        // proportions force.
+        {"a scarce kind", 15, {0, 20, 10}, {0, 2.0, 0.5}, 12, 20, 1.3 * (12 * 16 + 2 * 8 * 9)},
+        {"a plentiful kind only", 1, {0, 25, 0}, {0, 2.0, 0.5}, 10, 12.5, 1.3 * (10 * 10 + 2 * 2.5 * 5)},
         {"an empty group", 15, {0, 0}, {0, 3.0}, 0, 0, 0},
         {"a kind the bag never deals", 15, {0, 5, 1}, {0, 2.0, 0}, 3, inf, inf},
         {"a bag that deals nothing", 15, {0, 3}, {}, inf, inf, inf},
