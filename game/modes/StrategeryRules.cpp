@@ -1,8 +1,5 @@
 #include "game/modes/StrategeryRules.h"
 
-#include <algorithm>  // max
-#include <limits>     // infinity
-
 namespace strategery_rules {
 
 int scrollAmount(Scroll& s) {
@@ -21,28 +18,6 @@ int scrollAmount(Scroll& s) {
         w -= 1;
     }
     return w;
-}
-
-Pace pace(int level, const std::vector<int>& cellsOfKind, const std::vector<double>& kindPerStone) {
-    Pace p;
-    double perStone = 0;
-    int cells = 0;
-    for (double k : kindPerStone) perStone += k;
-    for (int n : cellsOfKind) cells += n;
-    if (cells == 0) return p;
-    if (perStone <= 0) {
-        p.laid = p.dealt = p.room = std::numeric_limits<double>::infinity();
-        return p;
-    }
-    p.laid = cells / perStone;
-    p.dealt = p.laid;
-    for (size_t k = 0; k < cellsOfKind.size(); ++k) {
-        if (cellsOfKind[k] <= 0) continue;
-        double per = k < kindPerStone.size() ? kindPerStone[k] : 0.0;
-        p.dealt = std::max(p.dealt, per > 0 ? cellsOfKind[k] / per : std::numeric_limits<double>::infinity());
-    }
-    p.room = kPaceMargin * (p.laid * debtPerStone(level) + kDiscardWaste * (p.dealt - p.laid) * debtPerDiscard(level));
-    return p;
 }
 
 void pulse(Pulse& p) {

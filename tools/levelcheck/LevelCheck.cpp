@@ -553,21 +553,20 @@ std::string fmtBox(const Spot& s) {
 }
 
 // Strategery's pace: each group starts far enough right of the loss line (the first) or of
-// the start of the group before it (the others) for the scrolling its stones cause, laid and
-// discarded, with the margin for imperfect play (strategery_rules::pace). `kindPerStone`: the
-// mean cells of each fish type per stone the bag deals.
-void checkPace(const std::vector<Spot>& spots, const std::vector<int>& groupOf, const std::vector<double>& kindPerStone, int level,
-               const Params& P, LevelResult& r) {
+// the start of the group before it (the others) for the scrolling its stones cause, with the
+// margin for discards and imperfect play (strategery_rules::paceRoom); and no group needs
+// more room than the screen shows right of the loss line.
+void checkPace(const std::vector<Spot>& spots, const std::vector<int>& groupOf, double cellsPerStone, int level, const Params& P,
+               LevelResult& r) {
     struct Group {
         int left = INT_MAX;
-        std::vector<int> cellsOfKind;
+        int cells = 0;
     };
     std::map<int, Group> groups;
     for (size_t i = 0; i < spots.size(); ++i) {
         Group& g = groups[groupOf[i]];
         g.left = std::min(g.left, spots[i].x);
-        if (g.cellsOfKind.size() <= size_t(spots[i].fishType)) g.cellsOfKind.resize(size_t(spots[i].fishType) + 1, 0);
-        ++g.cellsOfKind[size_t(spots[i].fishType)];
+        ++g.cells;
     }
     std::vector<Group> order;
     for (const auto& [id, g] : groups) order.push_back(g);
@@ -576,24 +575,22 @@ void checkPace(const std::vector<Spot>& spots, const std::vector<int>& groupOf, 
     for (size_t k = 0; k < order.size(); ++k) {
         int from = k == 0 ? P.lossLineX : order[k - 1].left;
         int pitch = order[k].left - from;
-        strategery_rules::Pace need = strategery_rules::pace(level, order[k].cellsOfKind, kindPerStone);
-        double room = pitch - need.room;
+        double need = strategery_rules::paceRoom(level, order[k].cells, cellsPerStone);
+        double room = pitch - need;
         if (k == 0 || room < r.paceRoom) {
             r.paceRoom = room;
             r.paceGroup = int(k) + 1;
         }
-        if (need.room > P.rightEdgeX - P.lossLineX)
-            r.errors.push_back("group " + std::to_string(k + 1) + " needs " + std::to_string(int(std::ceil(need.room))) + " px of room, more than the " +
+        if (need > P.rightEdgeX - P.lossLineX)
+            r.errors.push_back("group " + std::to_string(k + 1) + " needs " + std::to_string(int(std::ceil(need))) + " px of room, more than the " +
                                std::to_string(P.rightEdgeX - P.lossLineX) + " px the screen shows right of the loss line");
         if (room < 0) {
-            int cells = 0;
-            for (int n : order[k].cellsOfKind) cells += n;
-            char buf[320];
+            char buf[256];
             std::snprintf(buf, sizeof buf,
-                          "group %zu starts %d px from %s; its %d cells take ~%.1f stones (%d px each) of ~%.1f dealt, the rest "
-                          "discarded (%d px each): %.0f px with the pace margin (short by %.0f px)",
-                          k + 1, pitch, k == 0 ? "the loss line" : "the start of the group before it", cells, need.laid,
-                          strategery_rules::debtPerStone(level), need.dealt, strategery_rules::debtPerDiscard(level), need.room, -room);
+                          "group %zu starts %d px from %s; its %d cells take ~%.1f stones of %.2f cells that scroll %d px each: %.0f px "
+                          "with the pace margin (short by %.0f px)",
+                          k + 1, pitch, k == 0 ? "the loss line" : "the start of the group before it", order[k].cells,
+                          order[k].cells / cellsPerStone, cellsPerStone, strategery_rules::debtPerStone(level), need, -room);
             r.errors.push_back(buf);
         }
     }
@@ -677,13 +674,7 @@ LevelResult checkFormation(const ItemSource& items, const Params& P, const LandI
         bagStones += e.count;
     }
     double meanDealt = bagStones ? double(bagCells) / bagStones : 1.0;
-    if (mode == geometry::kStrategery) {
-        std::vector<double> kindPerStone(L.cellW.size(), 0.0);
-        for (const geometry::BagEntry& e : recipe)
-            for (const geometry::StoneCell& c : L.tables.stone(e.type)->cells)
-                if (c.fishType >= 0 && size_t(c.fishType) < kindPerStone.size()) kindPerStone[size_t(c.fishType)] += double(e.count) / std::max(1, bagStones);
-        checkPace(spots, groupOf, kindPerStone, level, P, r);
-    }
+    if (mode == geometry::kStrategery) checkPace(spots, groupOf, meanDealt, level, P, r);
     Placement rule(spots);
     CoverSearch search(r.slots, spots);
     addPlacements(search, rule, L.tables, types, classOf, groupOf, P.snap);

@@ -10,7 +10,7 @@
 // closing rotation cycles, the wand's single cells, slot positions on screen, the 2-pixel
 // uniqueness and 10-pixel centre rules, groups, tray types, images and their sizes;
 // and that every Strategery group starts far enough from the loss line or the group before it
-// for the scrolling its stones cause (strategery_rules::pace).
+// for the scrolling its stones cause (strategery_rules::paceRoom).
 #include <cstdio>  // FILE
 #include <map>     // items by name
 #include <string>  // names, messages

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
-#include <vector>
 
 #include "game/modes/BonusRules.h"
 #include "game/modes/QueueRules.h"
@@ -159,31 +157,19 @@ TEST(StrategeryRules, DangerPulse) {
     EXPECT_EQ(p.step, -3);
 }
 
-TEST(StrategeryRules, PaceCountsLaidAndDiscardedStones) {
-    const double inf = std::numeric_limits<double>::infinity();
+TEST(StrategeryRules, PaceRoomIsTheStonesScrollWithTheMargin) {
     const struct {
-        const char* what;
-        int level;
-        std::vector<int> cells;         // per kind
-        std::vector<double> perStone;   // per kind
-        double laid, dealt, room;
+        int level, cells;
+        double perStone, room;
     } cases[] = {
-        // Level 15: 16 px per stone, 9 per discard.
-        {"one kind: every dealt stone is laid", 15, {0, 30}, {0, 3.0}, 10, 10, 1.3 * 10 * 16},
-        // The stones dealt beyond those laid are discarded: twice as many as the bag's
-        // proportions force.
-        {"a scarce kind", 15, {0, 20, 10}, {0, 2.0, 0.5}, 12, 20, 1.3 * (12 * 16 + 2 * 8 * 9)},
-        {"a plentiful kind only", 1, {0, 25, 0}, {0, 2.0, 0.5}, 10, 12.5, 1.3 * (10 * 10 + 2 * 2.5 * 5)},
-        {"an empty group", 15, {0, 0}, {0, 3.0}, 0, 0, 0},
-        {"a kind the bag never deals", 15, {0, 5, 1}, {0, 2.0, 0}, 3, inf, inf},
-        {"a bag that deals nothing", 15, {0, 3}, {}, inf, inf, inf},
+        {15, 30, 3.0, 1.3 * 10 * 16},   // 10 stones of 16 px
+        {1, 27, 2.7, 1.3 * 10 * 10},    // 10 stones of 10 px
+        {30, 36, 4.0, 1.3 * 9 * 18},    // 9 stones of 18 px
+        {15, 0, 3.0, 0},                // an empty group
+        {15, 30, 0, 0},                 // no stones: nothing to count (the checker reports the bag)
     };
-    for (const auto& c : cases) {
-        strategery_rules::Pace p = strategery_rules::pace(c.level, c.cells, c.perStone);
-        EXPECT_DOUBLE_EQ(p.laid, c.laid) << c.what;
-        EXPECT_DOUBLE_EQ(p.dealt, c.dealt) << c.what;
-        EXPECT_DOUBLE_EQ(p.room, c.room) << c.what;
-    }
+    for (const auto& c : cases)
+        EXPECT_NEAR(strategery_rules::paceRoom(c.level, c.cells, c.perStone), c.room, 1e-9) << c.level << " " << c.cells << " " << c.perStone;
 }
 
 TEST(BonusRules, CoverSparklesRingTheCentre) {

@@ -249,34 +249,30 @@ FormationPlan planSingle(int mode, int level) {
     return p;
 }
 
-// Mean cells of each fish type per stone the bag of the land deals at `level`, weighted by the
-// recipe's counts (index 0 unused).
-std::vector<double> kindPerDealtStone(const Land& L, int level) {
-    std::vector<double> perKind(size_t(L.fishTypes()) + 1, 0.0);
-    int stones = 0;
-    std::vector<geometry::BagEntry> recipe = geometry::bagRecipe(L.number, level);
-    for (const geometry::BagEntry& e : recipe) stones += e.count;
-    for (const geometry::BagEntry& e : recipe)
-        for (const StoneComponentDef& c : L.stones[size_t(e.type)].cells) perKind[size_t(c.fishType)] += double(e.count) / std::max(1, stones);
-    return perKind;
+// Mean cells per stone the bag of the land deals at `level`, weighted by the recipe's counts.
+double cellsPerDealtStone(const Land& L, int level) {
+    int stones = 0, cells = 0;
+    for (const geometry::BagEntry& e : geometry::bagRecipe(L.number, level)) {
+        stones += e.count;
+        cells += e.count * int(L.stones[size_t(e.type)].cells.size());
+    }
+    return stones ? double(cells) / stones : 1.0;
 }
 
 // The room (px) a group of these cells needs before it reaches the loss line, rounded up.
-int paceRoom(const Land& L, int level, const std::vector<int>& cells, const std::vector<double>& perKind) {
-    std::vector<int> ofKind(perKind.size(), 0);
-    for (int c : cells) ++ofKind[size_t(L.cells[size_t(c)].fishType)];
-    return int(std::ceil(strategery_rules::pace(level, ofKind, perKind).room));
+int paceRoom(int level, const std::vector<int>& cells, double perStone) {
+    return int(std::ceil(strategery_rules::paceRoom(level, int(cells.size()), perStone)));
 }
 
 // The groups of a Strategery level with `target` cells each, laid left to right from x = 40
 // of the land picture. Each group starts at least the room its stones' scrolling needs
-// (strategery_rules::pace) right of the start of the group before it, and else a gap wider
+// (strategery_rules::paceRoom) right of the start of the group before it, and else a gap wider
 // than any cell after it (no stone joins two groups). Returns where the board ends; `most`
 // gets the largest room a group needs.
 double layParade(const Land& L, int level, int target, int groups, FormationPlan& p, int& most) {
     const BoardLayout& lay = layout();
     const int figures = int(sizeof(kParadeFigures) / sizeof(kParadeFigures[0]));
-    const std::vector<double> perKind = kindPerDealtStone(L, level);
+    const double perStone = cellsPerDealtStone(L, level);
     double maxH = std::min(L.regionHeight - 4, lay.boardBottom - lay.boardTop - 6);
     double cursor = 40;
     int prevLeft = 0;
@@ -289,7 +285,7 @@ double layParade(const Land& L, int level, int target, int groups, FormationPlan
         // Later groups move right until the pitch holds (the cells may change a little with
         // the shift, and with them the room needed).
         for (int tries = 0; g > 0 && !cells.empty() && tries < 40; ++tries) {
-            int need = paceRoom(L, level, cells, perKind);
+            int need = paceRoom(level, cells, perStone);
             int pitch = boxOf(L, cells).x0 - prevLeft;
             if (pitch >= need) break;
             cursor += need - pitch;
@@ -299,8 +295,8 @@ double layParade(const Land& L, int level, int target, int groups, FormationPlan
         // does not fit.
         if (cells.empty()) return L.regionWidth + 1.0;
         Box b = boxOf(L, cells);
-        if (g > 0 && b.x0 - prevLeft < paceRoom(L, level, cells, perKind)) return L.regionWidth + 1.0;
-        most = std::max(most, paceRoom(L, level, cells, perKind));
+        if (g > 0 && b.x0 - prevLeft < paceRoom(level, cells, perStone)) return L.regionWidth + 1.0;
+        most = std::max(most, paceRoom(level, cells, perStone));
         p.titles.push_back(name);
         p.groups.push_back(cells);
         prevLeft = b.x0;
@@ -336,7 +332,7 @@ FormationPlan planParade(int level) {
     }
     // The first group starts well right of the loss line (outside the danger zone), and far
     // enough for the scrolling of its own stones.
-    int firstRoom = paceRoom(L, level, p.groups[0], kindPerDealtStone(L, level));
+    int firstRoom = paceRoom(level, p.groups[0], cellsPerDealtStone(L, level));
     p.offsetX = lay.lossLineX + std::max(160, firstRoom) - lay.originX - first.x0;
     p.offsetY = (lay.boardTop + lay.boardBottom) / 2 - lay.originY - (all.y0 + all.y1) / 2;
     return p;
