@@ -7,6 +7,17 @@ namespace strategery_rules {
 inline int debtPerStone(int level) { return (level - 1) % 5 + 2 * ((level - 1) / 10) + 10; }
 // ... and a discard: ((level - 1) mod 5) + 5.
 inline int debtPerDiscard(int level) { return (level - 1) % 5 + 5; }
+// The pace every level's data keeps: a group of `cells` cells takes about
+// cells / cellsPerStone stones (cellsPerStone: the mean of the land's bag, weighted by the
+// recipe's counts), each scrolling the board debtPerStone(level) pixels; with kPaceMargin more
+// for discards and imperfect play, that is the room the group needs before it reaches the
+// loss line: its left edge minus the loss line for the first group, the distance from the
+// start of the group before it for every later one.
+const double kPaceMargin = 1.3;
+inline double paceRoom(int level, int cells, double cellsPerStone) {
+    return cellsPerStone > 0 ? kPaceMargin * cells / cellsPerStone * debtPerStone(level) : 0.0;
+}
+
 // What a rewind bonus takes off the debt.
 const int kRewind = 50;
 

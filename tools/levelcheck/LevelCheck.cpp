@@ -4,6 +4,7 @@
 #include <climits>    // INT_MAX
 #include <cmath>      // log10, ceil
 #include <cstdint>    // int64_t
+#include <map>        // groups
 #include <set>        // names
 #include <unordered_map>  // grid buckets
 
@@ -16,6 +17,7 @@
 #include "game/geometry/LevelTables.h"   // lands of levels, bag recipes, pictures
 #include "game/geometry/LevelText.h"     // formations, puzzles, offsets
 #include "game/geometry/Placement.h"     // the placement rule
+#include "game/modes/StrategeryRules.h"   // scrolling per stone, the pace rule
 #include "gfx/ImageCodec.h"              // the game's image decoders
 #include "resources/ArchiveFormat.h"     // archive directory
 
@@ -550,6 +552,50 @@ std::string fmtBox(const Spot& s) {
     return "(" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") " + std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
+// Strategery's pace: each group starts far enough right of the loss line (the first) or of
+// the start of the group before it (the others) for the scrolling its stones cause, with the
+// margin for discards and imperfect play (strategery_rules::paceRoom); and no group needs
+// more room than the screen shows right of the loss line.
+void checkPace(const std::vector<Spot>& spots, const std::vector<int>& groupOf, double cellsPerStone, int level, const Params& P,
+               LevelResult& r) {
+    struct Group {
+        int left = INT_MAX;
+        int cells = 0;
+    };
+    std::map<int, Group> groups;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        Group& g = groups[groupOf[i]];
+        g.left = std::min(g.left, spots[i].x);
+        ++g.cells;
+    }
+    std::vector<Group> order;
+    for (const auto& [id, g] : groups) order.push_back(g);
+    std::stable_sort(order.begin(), order.end(), [](const Group& a, const Group& b) { return a.left < b.left; });
+    r.paced = true;
+    for (size_t k = 0; k < order.size(); ++k) {
+        int from = k == 0 ? P.lossLineX : order[k - 1].left;
+        int pitch = order[k].left - from;
+        double need = strategery_rules::paceRoom(level, order[k].cells, cellsPerStone);
+        double room = pitch - need;
+        if (k == 0 || room < r.paceRoom) {
+            r.paceRoom = room;
+            r.paceGroup = int(k) + 1;
+        }
+        if (need > P.rightEdgeX - P.lossLineX)
+            r.errors.push_back("group " + std::to_string(k + 1) + " needs " + std::to_string(int(std::ceil(need))) + " px of room, more than the " +
+                               std::to_string(P.rightEdgeX - P.lossLineX) + " px the screen shows right of the loss line");
+        if (room < 0) {
+            char buf[256];
+            std::snprintf(buf, sizeof buf,
+                          "group %zu starts %d px from %s; its %d cells take ~%.1f stones of %.2f cells that scroll %d px each: %.0f px "
+                          "with the pace margin (short by %.0f px)",
+                          k + 1, pitch, k == 0 ? "the loss line" : "the start of the group before it", order[k].cells,
+                          order[k].cells / cellsPerStone, cellsPerStone, strategery_rules::debtPerStone(level), need, -room);
+            r.errors.push_back(buf);
+        }
+    }
+}
+
 LevelResult checkFormation(const ItemSource& items, const Params& P, const LandInfo* lands, const geometry::LevelOffsets& lo, int mode,
                            int level, const Options& opt) {
     LevelResult r;
@@ -617,10 +663,20 @@ LevelResult checkFormation(const ItemSource& items, const Params& P, const LandI
     std::vector<geometry::BagEntry> recipe = geometry::bagRecipe(r.land, level);
     std::vector<int> types = closureOf(L, recipe, r.errors);
     if (!r.errors.empty()) return r;
-    Placement rule(spots);
-    CoverSearch search(r.slots, spots);
+    // The bag's stones: per rotation class, and the mean cells per dealt stone.
     std::vector<int> classOf(L.cycleOf.begin(), L.cycleOf.end());
     for (int& c : classOf) c = std::max(c, 0);
+    std::vector<int> perBag(size_t(L.tables.stoneTypeCount()), 0);
+    int bagCells = 0, bagStones = 0;
+    for (const geometry::BagEntry& e : recipe) {
+        perBag[size_t(classOf[size_t(e.type)])] += e.count;
+        bagCells += e.count * int(L.tables.stone(e.type)->cells.size());
+        bagStones += e.count;
+    }
+    double meanDealt = bagStones ? double(bagCells) / bagStones : 1.0;
+    if (mode == geometry::kStrategery) checkPace(spots, groupOf, meanDealt, level, P, r);
+    Placement rule(spots);
+    CoverSearch search(r.slots, spots);
     addPlacements(search, rule, L.tables, types, classOf, groupOf, P.snap);
     search.prepare();
     int bare = search.slotsCoveredByNone();
@@ -638,14 +694,6 @@ LevelResult checkFormation(const ItemSource& items, const Params& P, const LandI
     }
     r.stones = int(chosen.size());
     // Bag-bounded cover: at most B bags' worth of each rotation class.
-    std::vector<int> perBag(size_t(L.tables.stoneTypeCount()), 0);
-    int bagCells = 0, bagStones = 0;
-    for (const geometry::BagEntry& e : recipe) {
-        perBag[size_t(classOf[size_t(e.type)])] += e.count;
-        bagCells += e.count * int(L.tables.stone(e.type)->cells.size());
-        bagStones += e.count;
-    }
-    double meanDealt = bagStones ? double(bagCells) / bagStones : 1.0;
     int first = std::max(1, (r.slots + bagCells - 1) / std::max(1, bagCells));
     for (int B = first; B < first + 8 && r.bags == 0; ++B) {
         std::vector<int> limits(perBag.size());
@@ -845,17 +893,20 @@ void printReport(const Report& report, FILE* out) {
     const Params& P = report.params;
     std::fprintf(out, "layout: origin (%d, %d), snap %d, loss line %d, board band y %d..%d%s\n", P.originX, P.originY, P.snap, P.lossLineX,
                  P.boardTop, P.boardBottom, P.fromDatfile ? " (from datfile)" : " (defaults)");
-    std::fprintf(out, "%-11s %5s %4s %5s %6s %6s %5s %5s %4s %9s %10s  %s\n", "mode", "level", "land", "slots", "groups", "stones", "cells",
-                 "tray", "bags", "nodes", "difficulty", "result");
+    std::fprintf(out, "%-11s %5s %4s %5s %6s %6s %5s %5s %4s %9s %10s %9s  %s\n", "mode", "level", "land", "slots", "groups", "stones",
+                 "cells", "tray", "bags", "nodes", "difficulty", "pace", "result");
     long long totalNodes = 0;
     int totalSlots = 0, totalStones = 0;
     for (const LevelResult& r : report.levels) {
         totalNodes += r.nodes;
         totalSlots += r.slots;
         totalStones += r.stones;
-        std::fprintf(out, "%-11s %5d %4d %5d %6d %6d %5.2f %5s %4s %9lld%s %10.1f  %s\n", kModeNames[r.mode], r.level, r.land, r.slots, r.groups,
-                     r.stones, r.meanCells, r.mode == 1 ? std::to_string(r.trayTypes).c_str() : "-",
-                     r.mode == 1 ? "-" : std::to_string(r.bags).c_str(), r.nodes, r.capped ? "+" : " ", r.difficulty,
+        // The pace column: the smallest room of a group beyond its stones' scrolling, "@" its group.
+        char pace[32] = "-";
+        if (r.paced) std::snprintf(pace, sizeof pace, "%+.0f@%d", r.paceRoom, r.paceGroup);
+        std::fprintf(out, "%-11s %5d %4d %5d %6d %6d %5.2f %5s %4s %9lld%s %10.1f %9s  %s\n", kModeNames[r.mode], r.level, r.land, r.slots,
+                     r.groups, r.stones, r.meanCells, r.mode == 1 ? std::to_string(r.trayTypes).c_str() : "-",
+                     r.mode == 1 ? "-" : std::to_string(r.bags).c_str(), r.nodes, r.capped ? "+" : " ", r.difficulty, pace,
                      r.errors.empty() ? "ok" : "FAILED");
     }
     for (const std::string& e : report.errors) std::fprintf(out, "error: %s\n", e.c_str());

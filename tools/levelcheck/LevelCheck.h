@@ -8,7 +8,9 @@
 //    exactly once; a third search solves the puzzle from the tray alone and reports its cost;
 // and that the data keeps the limits the game relies on: table layouts, stone type counts,
 // closing rotation cycles, the wand's single cells, slot positions on screen, the 2-pixel
-// uniqueness and 10-pixel centre rules, groups, tray types, images and their sizes.
+// uniqueness and 10-pixel centre rules, groups, tray types, images and their sizes;
+// and that every Strategery group starts far enough from the loss line or the group before it
+// for the scrolling its stones cause (strategery_rules::paceRoom).
 #include <cstdio>  // FILE
 #include <map>     // items by name
 #include <string>  // names, messages
@@ -73,6 +75,11 @@ struct LevelResult {
     long long nodes = 0;     // search nodes spent on this level
     bool capped = false;     // a search hit its node budget
     double difficulty = 0;
+    // Strategery: the smallest room (px) a group has beyond the scrolling its stones cause
+    // (with the pace margin), and that group (1-based); negative room breaks the pace rule.
+    bool paced = false;
+    double paceRoom = 0;
+    int paceGroup = 0;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
 };

@@ -157,6 +157,21 @@ TEST(StrategeryRules, DangerPulse) {
     EXPECT_EQ(p.step, -3);
 }
 
+TEST(StrategeryRules, PaceRoomIsTheStonesScrollWithTheMargin) {
+    const struct {
+        int level, cells;
+        double perStone, room;
+    } cases[] = {
+        {15, 30, 3.0, 1.3 * 10 * 16},   // 10 stones of 16 px
+        {1, 27, 2.7, 1.3 * 10 * 10},    // 10 stones of 10 px
+        {30, 36, 4.0, 1.3 * 9 * 18},    // 9 stones of 18 px
+        {15, 0, 3.0, 0},                // an empty group
+        {15, 30, 0, 0},                 // no stones: nothing to count (the checker reports the bag)
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(strategery_rules::paceRoom(c.level, c.cells, c.perStone), c.room, 1e-9) << c.level << " " << c.cells << " " << c.perStone;
+}
+
 TEST(BonusRules, CoverSparklesRingTheCentre) {
     // A 150 x 80 cover: r = 85, n = 85 * 6 / 15 = 34; a small one still gets six.
     auto big = bonus_rules::sparkleTargets(400, 300, 150, 80);

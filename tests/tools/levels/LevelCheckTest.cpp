@@ -3,6 +3,7 @@
 // the real ones are checked by the "levelcheck --generate" test of this folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -80,6 +81,30 @@ void patchStone(MemoryItems& m, const std::string& item, int type, const std::fu
     std::vector<uint8_t> b = *m.find(item);
     patch(b.data() + size_t(type) * 900);
     m.replace(item, b);
+}
+
+// Moves the x of pair `pair` of a "LevelOffsets" text by dx.
+std::string shiftOffsetX(const std::string& t, int pair, int dx) {
+    size_t line = 0;
+    for (int i = 0; i < pair; ++i) line = t.find("\r\n", line) + 2;
+    size_t sp = t.find(' ', line);
+    int x = std::stoi(t.substr(line, sp - line));
+    return t.substr(0, line) + std::to_string(x + dx) + t.substr(sp);
+}
+
+// A Strategery level text of the plan's groups, the first cut down to its cells within `keep`
+// px of its right edge (land 1: single triangles still cover any part).
+std::string sliverFirst(const FormationPlan& p, int keep) {
+    const Land& L = land(p.land);
+    int right = 0;
+    for (int c : p.groups[0]) right = std::max(right, L.cells[size_t(c)].box.x0);
+    std::string t;
+    for (size_t g = 0; g < p.groups.size(); ++g) {
+        t += g == 0 ? "Sliver\r\n/f\r\n" : "/name " + p.titles[g] + "\r\n/f\r\n";
+        for (int c : p.groups[g])
+            if (g > 0 || L.cells[size_t(c)].box.x0 >= right - keep) t += std::to_string(c) + "\r\n";
+    }
+    return t;
 }
 
 }  // namespace
@@ -194,6 +219,28 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
              });
          },
          "does not cover its cell at (1048576, "},
+        // The pace of Strategery: a board moved toward the loss line leaves its first group
+        // too little room for its stones' scrolling ...
+        {"a Strategery board 100 px nearer the loss line", 3, 15,
+         [](MemoryItems& m) { setText(m, "LevelOffsets", shiftOffsetX(text(m, "LevelOffsets"), 3 * 40 + 14, -100)); },
+         "group 1 starts"},
+        // ... and a later group right behind a thin one has too little room from its start.
+        {"a Strategery group right behind a thin sliver", 3, 5,
+         [](MemoryItems& m) { setText(m, "actionLevel5", sliverFirst(formationPlan(3, 5), 30)); },
+         "group 2 starts"},
+        // ... and a group too large for the screen's stretch right of the loss line.
+        {"a Strategery level made one group", 3, 16,
+         [](MemoryItems& m) {
+             std::string t = text(m, "actionLevel16"), merged;
+             for (size_t at = 0; at < t.size();) {
+                 size_t end = t.find("\r\n", at);
+                 end = end == std::string::npos ? t.size() : end + 2;
+                 if (t.compare(at, 5, "/name") != 0) merged += t.substr(at, end - at);
+                 at = end;
+             }
+             setText(m, "actionLevel16", merged);
+         },
+         "px the screen shows right of the loss line"},
         {"too few level offsets", 0, 1,
          [](MemoryItems& m) {
              std::string t = text(m, "LevelOffsets");
@@ -234,6 +281,29 @@ TEST(LevelCheck, ReportsTheSearchAndDifficulty) {
     EXPECT_NE(std::string(buf).find("Enigma"), std::string::npos) << buf;
     EXPECT_NE(std::string(buf).find("1 levels checked, 0 failed"), std::string::npos) << buf;
     EXPECT_NE(std::string(buf).find("PASS"), std::string::npos);
+}
+
+TEST(LevelCheck, EveryStrategeryLevelKeepsThePace) {
+    levelcheck::Options opt;
+    opt.onlyMode = 3;
+    opt.coverBudget = 1;  // only the pace matters here, not the cover
+    opt.boundedBudget = 1;
+    levelcheck::Report r = levelcheck::check(baseItems(), opt);
+    ASSERT_EQ(r.levels.size(), 30u);
+    for (const levelcheck::LevelResult& l : r.levels) {
+        EXPECT_TRUE(l.paced) << l.level;
+        EXPECT_GE(l.paceRoom, 0) << "Strategery " << l.level << ", group " << l.paceGroup;
+        EXPECT_GE(l.paceGroup, 1);
+        EXPECT_LE(l.paceGroup, l.groups);
+    }
+    // The printed report names the room and its group, e.g. "+12@3".
+    char buf[16384] = {};
+    FILE* f = fmemopen(buf, sizeof buf - 1, "w");
+    ASSERT_NE(f, nullptr);
+    levelcheck::printReport(r, f);
+    std::fclose(f);
+    EXPECT_NE(std::string(buf).find(" pace "), std::string::npos) << buf;
+    EXPECT_NE(std::string(buf).find("@" + std::to_string(r.levels[14].paceGroup) + "  "), std::string::npos) << buf;
 }
 
 TEST(LevelCheck, ArchiveFilesAreReadAndDamagedOnesRefused) {

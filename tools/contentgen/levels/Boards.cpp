@@ -7,7 +7,8 @@
 #include <functional> // recursive search
 #include <map>        // cached boards
 
-#include "game/geometry/LevelTables.h"            // land of each level
+#include "game/geometry/LevelTables.h"            // land of each level, bag recipes
+#include "game/modes/StrategeryRules.h"            // the pace of Strategery boards
 #include "tools/contentgen/levels/LevelContent.h"  // boardLayout
 #include "tools/contentgen/levels/Lands.h"         // cells and stones
 #include "tools/contentgen/levels/Rng.h"           // seeded choices
@@ -248,6 +249,62 @@ FormationPlan planSingle(int mode, int level) {
     return p;
 }
 
+// Mean cells per stone the bag of the land deals at `level`, weighted by the recipe's counts.
+double cellsPerDealtStone(const Land& L, int level) {
+    int stones = 0, cells = 0;
+    for (const geometry::BagEntry& e : geometry::bagRecipe(L.number, level)) {
+        stones += e.count;
+        cells += e.count * int(L.stones[size_t(e.type)].cells.size());
+    }
+    return stones ? double(cells) / stones : 1.0;
+}
+
+// The room (px) a group of these cells needs before it reaches the loss line, rounded up.
+int paceRoom(int level, const std::vector<int>& cells, double perStone) {
+    return int(std::ceil(strategery_rules::paceRoom(level, int(cells.size()), perStone)));
+}
+
+// The groups of a Strategery level with `target` cells each, laid left to right from x = 40
+// of the land picture. Each group starts at least the room its stones' scrolling needs
+// (strategery_rules::paceRoom) right of the start of the group before it, and else a gap wider
+// than any cell after it (no stone joins two groups). Returns where the board ends; `most`
+// gets the largest room a group needs.
+double layParade(const Land& L, int level, int target, int groups, FormationPlan& p, int& most) {
+    const BoardLayout& lay = layout();
+    const int figures = int(sizeof(kParadeFigures) / sizeof(kParadeFigures[0]));
+    const double perStone = cellsPerDealtStone(L, level);
+    double maxH = std::min(L.regionHeight - 4, lay.boardBottom - lay.boardTop - 6);
+    double cursor = 40;
+    int prevLeft = 0;
+    p.titles.clear();
+    p.groups.clear();
+    most = 0;
+    for (int g = 0; g < groups; ++g) {
+        const char* name = kParadeFigures[(level * 5 + g * 3) % figures];
+        std::vector<int> cells = cellsOf(figure(L, boardShape(name), target, 380, maxH, cursor));
+        // Later groups move right until the pitch holds (the cells may change a little with
+        // the shift, and with them the room needed).
+        for (int tries = 0; g > 0 && !cells.empty() && tries < 40; ++tries) {
+            int need = paceRoom(level, cells, perStone);
+            int pitch = boxOf(L, cells).x0 - prevLeft;
+            if (pitch >= need) break;
+            cursor += need - pitch;
+            cells = cellsOf(figure(L, boardShape(name), target, 380, maxH, cursor));
+        }
+        // A group pushed past the picture's right edge (none left, or cut short): the board
+        // does not fit.
+        if (cells.empty()) return L.regionWidth + 1.0;
+        Box b = boxOf(L, cells);
+        if (g > 0 && b.x0 - prevLeft < paceRoom(level, cells, perStone)) return L.regionWidth + 1.0;
+        most = std::max(most, paceRoom(level, cells, perStone));
+        p.titles.push_back(name);
+        p.groups.push_back(cells);
+        prevLeft = b.x0;
+        cursor = b.x1 + 48;  // a gap wider than any cell: no stone joins two groups
+    }
+    return cursor;
+}
+
 FormationPlan planParade(int level) {
     FormationPlan p;
     p.mode = 3;
@@ -257,19 +314,13 @@ FormationPlan planParade(int level) {
     const BoardLayout& lay = layout();
     int groups = std::min(8, 3 + (level - 1) / 4);
     int target = int(std::lround(16 + 1.6 * (level - 1)));
-    const int figures = int(sizeof(kParadeFigures) / sizeof(kParadeFigures[0]));
-    double cursor = 40;
-    double maxH = std::min(L.regionHeight - 4, lay.boardBottom - lay.boardTop - 6);
-    for (int g = 0; g < groups; ++g) {
-        const char* name = kParadeFigures[(level * 5 + g * 3) % figures];
-        Membership in = figure(L, boardShape(name), target, 380, maxH, cursor);
-        std::vector<int> cells = cellsOf(in);
-        if (cells.empty()) fail(std::string("empty group ") + name);
-        p.titles.push_back(name);
-        p.groups.push_back(cells);
-        cursor = boxOf(L, cells).x1 + 48;  // a gap wider than any cell: no stone joins two groups
+    // Where the paced board does not fit the land picture, or a group needs more room than the
+    // screen shows right of the loss line (a group further off comes in only by scrolling on
+    // with nothing to lay), the groups get fewer cells.
+    int most = 0;
+    while (layParade(L, level, target, groups, p, most) > L.regionWidth || most > lay.rightEdgeX - lay.lossLineX) {
+        if (--target < 8) fail("Strategery board wider than the land picture or its groups too slow for the screen");
     }
-    if (cursor > L.regionWidth) fail("Strategery board wider than the land picture");
     Box first = boxOf(L, p.groups[0]);
     Box all;
     for (auto& g : p.groups) {
@@ -279,8 +330,10 @@ FormationPlan planParade(int level) {
         all.x1 = std::max(all.x1, b.x1);
         all.y1 = std::max(all.y1, b.y1);
     }
-    // The first group starts well right of the loss line (outside the danger zone).
-    p.offsetX = lay.lossLineX + 160 - lay.originX - first.x0;
+    // The first group starts well right of the loss line (outside the danger zone), and far
+    // enough for the scrolling of its own stones.
+    int firstRoom = paceRoom(level, p.groups[0], cellsPerDealtStone(L, level));
+    p.offsetX = lay.lossLineX + std::max(160, firstRoom) - lay.originX - first.x0;
     p.offsetY = (lay.boardTop + lay.boardBottom) / 2 - lay.originY - (all.y0 + all.y1) / 2;
     return p;
 }

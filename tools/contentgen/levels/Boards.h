@@ -5,8 +5,10 @@
 // Screen rules the plans keep (with the layout of LevelContent.h): Traditional and Revealer
 // boards lie inside the board band (y 44..410) and x 20..780; Strategery boards start right of
 // the loss line + 120 and run far to the right in up to 8 groups, each group a figure of its
-// own with a gap before the next, so no stone can join two groups; Enigma boards lie over the
-// cover picture (x 20..780, y 48..408).
+// own with a gap before the next, so no stone can join two groups, and far enough from the loss
+// line (the first) or the start of the group before it (the others) for the scrolling its
+// stones cause (strategery_rules::paceRoom); Enigma boards lie over the cover picture
+// (x 20..780, y 48..408).
 #include <string>  // titles, cover words
 #include <vector>  // cells
 
