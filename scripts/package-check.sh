@@ -59,6 +59,8 @@ echo "== 3. a second build in other folders"
 # The copy keeps the usual shape (the build folder inside the source folder) and is reached
 # through a symbolic link, as checkouts often are, so that neither its logical nor its physical
 # path may end up in the output; REPRO_DIR says where it goes (default: a temporary folder).
+# Both builds must be made the same way: a first build through a compiler cache that rewrites
+# paths (ccache's base_dir) names its sources differently and cannot compare.
 repro=${REPRO_DIR:-$work/repro}
 rm -rf "$repro"
 mkdir -p "$repro/real/src"
