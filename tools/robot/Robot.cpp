@@ -756,7 +756,13 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         }
     }
     // A wand where the cells it fills leave a coverable board.
-    if (wand) {
+    // Traditional keeps one wand for the last cells, which often only a rare stone fits: before
+    // then a wand is used only when another one is on the bar.  (Measured: Revealer, whose
+    // hammer cannot reopen the board, does better using its wands at once.)
+    int wands = 0;
+    for (const Piece& p : scene.bar) wands += p.kind == 4;
+    const bool keepWand = mode == geometry::kTraditional && n > 12 && wands == 1 && !coverLost;
+    if (wand && !keepWand) {
         int bestFill = 0, bx = 0, by = 0;
         long bestKey = 0;
         for (const Cell& cell : scene.empty) {
@@ -890,7 +896,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         }
     }
     // The discard takes the oldest stone (or a tool that found no use).
-    const Piece* away = useless ? useless : (wand && crowded ? wand : (hammer && crowded ? hammer : nullptr));
+    const Piece* away = useless ? useless : (wand && crowded && !keepWand ? wand : (hammer && crowded ? hammer : nullptr));
     if (away && discardReady() && (crowded || strategery)) {
         int px = 0, py = 0, dx = 0, dy = 0;
         if (solidPoint(*away, px, py) && centreOf("Discard", dx, dy)) {
