@@ -751,15 +751,20 @@ void SkeletonCanvas::chooseMode(int m) {
 }
 
 void SkeletonCanvas::requestExit() {
-    ObjectLock hold(this);  // a close request comes from the window thread
-    const auto inGame = [](int s) { return s == kPlaying || s == kPaused; };
-    const bool dialogOverGame = (state == kExitDialog || state == kOptions || state == kInstructions) && inGame(previousState);
-    if (!exitSaved && (inGame(state) || dialogOverGame)) {
-        exitSaved = true;  // a second close request saves nothing twice
-        const int keep = state;
-        state = kPlaying;  // an unfinished game: no record but the highest score
-        saveStatistics();
-        state = keep;
+    {
+        // A close request comes from the window thread: the game is read and saved under the
+        // canvas lock, which is released before the window goes (that stops the canvas's threads).
+        ObjectLock hold(this);
+        const auto inGame = [](int s) { return s == kPlaying || s == kPaused; };
+        const bool dialogOverGame =
+            (state == kExitDialog || state == kOptions || state == kInstructions) && inGame(previousState);
+        if (!exitSaved && (inGame(state) || dialogOverGame)) {
+            exitSaved = true;  // a second close request saves nothing twice
+            const int keep = state;
+            state = kPlaying;  // an unfinished game: no record but the highest score
+            saveStatistics();
+            state = keep;
+        }
     }
     GameCanvas2::requestExit();
 }
