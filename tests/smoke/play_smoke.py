@@ -338,12 +338,14 @@ def main():
             shot_of("failed-score-unchanged")
             print("FAIL: the score on screen did not change after the stone was laid", file=sys.stderr)
             return 1
+        # A bonus collected by the stone floats its "+250" over it for a moment: the stone is
+        # looked for until the message has gone.
         time.sleep(1.0)
-        s = shot_of("stone-laid")
-        ox, oy = at(s)
-        if not shows(s, ox, oy, sx, sy, pictures[kind][2], 40):
-            print("FAIL: the laid stone is not where it was laid", file=sys.stderr)
+        s = wait_for("the laid stone is not where it was laid",
+                     lambda s: shows(s, *at(s), sx, sy, pictures[kind][2], 40), 10)
+        if s is None:
             return 1
+        s = shot_of("stone-laid")
         print("laid %s at %d,%d (%d turns); the score changed" % (stones[kind]["name"], sx, sy, turns))
 
         # Escape pauses; the exit dialog quits.
