@@ -284,6 +284,16 @@ std::map<int, int> Robot::stillInBag() {
 
 // ---- doing -------------------------------------------------------------------------------------
 
+bool Robot::carryTo(int px, int py, int tx, int ty) {
+    // Picks up what lies at (px, py) and clicks with it at (tx, ty): true when it left the hand
+    // there (a tool used, a stone laid or thrown away).
+    click(px, py);
+    if (!heldSprite()) return false;
+    move(tx, ty);
+    click(tx, ty);
+    return !heldSprite();
+}
+
 void Robot::frames(int n) {
     session.frames(n);
     tickCount += n;
@@ -790,12 +800,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         if (bestFill > 0) {
             int px = 0, py = 0;
             solidPoint(*wand, px, py);
-            click(px, py);
-            if (heldSprite()) {
-                move(bx, by);
-                click(bx, by);
-                if (!heldSprite()) ++report.wands;
-            }
+            if (carryTo(px, py, bx, by)) ++report.wands;
             return true;
         }
     }
@@ -868,12 +873,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             int px = 0, py = 0, vx = 0, vy = 0;
             if (target && solidPoint(*hammer, px, py) && solidPoint(*target, vx, vy)) {
                 if (debug) std::fprintf(stderr, "  hammer on the laid %s at %d,%d\n", t.identity(target->type).c_str(), target->x, target->y);
-                click(px, py);
-                if (heldSprite()) {
-                    move(vx, vy);
-                    click(vx, vy);
-                    if (!heldSprite()) ++report.hammers;
-                }
+                if (carryTo(px, py, vx, vy)) ++report.hammers;
                 return true;
             }
         }
@@ -886,12 +886,7 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
         int px = 0, py = 0, vx = 0, vy = 0;
         solidPoint(*hammer, px, py);
         if (solidPoint(*useless, vx, vy)) {
-            click(px, py);
-            if (heldSprite()) {
-                move(vx, vy);
-                click(vx, vy);
-                if (!heldSprite()) ++report.hammers;
-            }
+            if (carryTo(px, py, vx, vy)) ++report.hammers;
             return true;
         }
     }

@@ -113,6 +113,7 @@ private:
     // Clicks and moves, each followed by the game handling it.
     void click(int x, int y, bool right = false);
     void move(int x, int y);
+    bool carryTo(int px, int py, int tx, int ty);
     // A point of the piece's picture that is not transparent (its centre when that is).
     bool solidPoint(const Piece& p, int& x, int& y);
 
