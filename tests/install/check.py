@@ -75,13 +75,18 @@ def do_layout(a):
             head = f.read(10)
         expect(head[:2] == b"\x1f\x8b" and struct.unpack("<I", head[4:8])[0] == 0 and not head[3] & 0x08,
                rel + " has a time stamp or a file name in its gzip header")
-    # No installed file names the folders it was built in.
-    leaks = [os.path.realpath(d).encode() for d in (a.build, a.source)]
+    # No installed file names the folders it was built in, by either of their paths (as given,
+    # and with symbolic links resolved).  A sanitizer build's program is the exception: the
+    # instrumentation keeps each source file's path for its reports, and no remapping option
+    # reaches it; such a program is never shipped.
+    leaks = sorted({q.encode() for d in (a.build, a.source) for q in (os.path.abspath(d), os.path.realpath(d))})
     for root, _, files in os.walk(p):
         for name in files:
             path = os.path.join(root, name)
             with open(path, "rb") as f:
                 data = f.read()
+            if a.sanitized and data[:4] == b"\x7fELF":
+                continue
             if path.endswith(".gz"):
                 data = gzip.decompress(data)
             for leak in leaks:
@@ -273,6 +278,7 @@ def main():
     ap.add_argument("--app-id")
     ap.add_argument("--sizes")
     ap.add_argument("--version")
+    ap.add_argument("--sanitized", action="store_true", help="the build is instrumented by a sanitizer")
     a = ap.parse_args()
     try:
         status = globals()["do_" + a.check](a)
