@@ -467,11 +467,38 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     // cells.
     for (int c = 0; c < n; ++c)
         if (coverCount[size_t(c)] == 0) required[size_t(c)] = false;
+    // The placements covering each cell, for the check that a stone leaves no cell behind that
+    // no stone can reach any more (a diamond between laid octagons): only a wand fills it then.
+    // It holds for every cell on screen, also those not yet due to be covered.
+    auto coverers = std::vector<std::vector<int>>(size_t(n));
+    for (size_t m = 0; m < moves.size(); ++m)
+        for (int c : moves[m].cells) coverers[size_t(c)].push_back(int(m));
+    std::vector<int> orphanMark(size_t(n), 0);
+    int orphanRound = 0;
+    auto leavesOrphan = [&](const std::vector<int>& taken) {
+        ++orphanRound;
+        for (int c : taken) orphanMark[size_t(c)] = orphanRound;
+        for (int c = 0; c < n; ++c) {
+            if (orphanMark[size_t(c)] == orphanRound || coverers[size_t(c)].empty()) continue;
+            bool reachable = false;
+            for (int m : coverers[size_t(c)]) {
+                bool clash = false;
+                for (int o : moves[size_t(m)].cells) clash = clash || orphanMark[size_t(o)] == orphanRound;
+                if (!clash) {
+                    reachable = true;
+                    break;
+                }
+            }
+            if (!reachable) return true;
+        }
+        return false;
+    };
     int baseRemaining = 0;
     const bool coverLost =
         coverable(n, required, moves, {}, kCheckBudget, baseRemaining) == CoverSearch::Result::kNo;
     auto acceptableMove = [&](const std::vector<int>& taken, bool strict) {
         int remaining = 0;
+        if (strict && strategery && leavesOrphan(taken)) return false;
         if (!coverLost) {
             const CoverSearch::Result r = coverable(n, required, moves, taken, kCheckBudget, remaining);
             return strict ? acceptable(r, remaining) : !(r == CoverSearch::Result::kNo && remaining > 0);
@@ -685,7 +712,8 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             int tries = 0;
             for (size_t k = 0; k < cands.size() && best < 0 && tries < 40; ++k, ++tries) {
                 const Candidate& c = cands[k];
-                if (plan(moves[size_t(c.move)].cells, familyOf(scene.bar[size_t(c.piece)].type), pass == 0)) {
+                if (!leavesOrphan(moves[size_t(c.move)].cells) &&
+                    plan(moves[size_t(c.move)].cells, familyOf(scene.bar[size_t(c.piece)].type), pass == 0)) {
                     best = int(k);
                     frontierServed = true;
                     if (debug)
@@ -725,14 +753,17 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     }
     // Strategery: the board moves only as stones are laid or discarded, and its oldest cells
     // come nearer the loss line with every one.  A stone that does not help them waits while the
-    // discard can bring another (a discard moves the board less than a stone laid).
+    // discard can bring another (a discard moves the board less than a stone laid), however far
+    // the oldest cells still are: the stones laid ahead of them only use up their room.
+    // (Measured: holding back only when they were within 520 px of the left edge, seed 2 lost
+    // level 15 five times; at any distance, seeds 1-3 win all 30 levels.)
     bool holdBack = false;
     std::vector<int> placesOf(scene.bar.size(), 0);
     for (const Candidate& c : cands) ++placesOf[size_t(c.piece)];
     if (strategery && best >= 0 && !frontierServed) {
         int left = 1 << 30;
         for (int c : moves[size_t(cands[size_t(best)].move)].cells) left = std::min(left, scene.empty[size_t(c)].x);
-        holdBack = left > minX + 60 && minX < 520;
+        holdBack = left > minX + 60;
     }
     auto layBest = [&] {
         const Candidate& c = cands[size_t(best)];
