@@ -184,7 +184,7 @@ TEST(WaveReader, LoopOutsideTheSoundIsIgnored) {
 
 TEST(WaveReader, TruncatedDataChunkKeepsTheWholeFramesThatArePresent) {
     Bytes file = fixtures::wav16(2, 8000, fixtures::ramp(8));
-    file.resize(file.size() - 3);  // the last of four frames is cut short
+    file.erase(file.end() - 3, file.end());  // the last of four frames is cut short
     WaveInfo w;
     ASSERT_TRUE(parseWave(file.data(), file.size(), w));
     EXPECT_EQ(w.frames, 3u);

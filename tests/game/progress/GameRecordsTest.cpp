@@ -267,7 +267,7 @@ TEST(Formation, EncodedBoardsRoundTripAndDamageIsRefused) {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> apply;
     } damages[] = {
-        {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() - 5); }},
+        {"cut short", [](std::vector<uint8_t>& b) { b.erase(b.end() - 5, b.end()); }},
         {"one byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
         {"a position changed", [](std::vector<uint8_t>& b) { b[8 + 16 + 4] ^= 0x01; }},
         {"the checksum changed", [](std::vector<uint8_t>& b) { b.back() ^= 0x80; }},
