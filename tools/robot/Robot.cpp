@@ -535,20 +535,30 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     std::vector<int> cellMark(size_t(n), 0);
     int markRound = 0;
     std::vector<long> strength(size_t(n), 0);
-    auto weakestAfter = [&](const Move& laid, int xLimit = 1 << 30) -> long {
+    // With `alone`, also the number of cells left that only a one-cell stone still fits: each
+    // needs a stone of its own, and a board ending in many of them waits long for them.
+    std::vector<int> shared(size_t(n), 0);
+    auto weakestAfter = [&](const Move& laid, int xLimit = 1 << 30, int* alone = nullptr) -> long {
         ++markRound;
         for (int c : laid.cells) cellMark[size_t(c)] = markRound;
         std::fill(strength.begin(), strength.end(), 0);
+        std::fill(shared.begin(), shared.end(), 0);
         for (const Move& o : moves) {
             bool clash = false;
             for (int c : o.cells) clash = clash || cellMark[size_t(c)] == markRound;
             if (clash) continue;
-            for (int c : o.cells) strength[size_t(c)] += often[o.type];
+            for (int c : o.cells) {
+                strength[size_t(c)] += often[o.type];
+                shared[size_t(c)] += o.cells.size() > 1;
+            }
         }
         long weakest = 1L << 40;
-        for (int c = 0; c < n; ++c)
-            if (required[size_t(c)] && cellMark[size_t(c)] != markRound && scene.empty[size_t(c)].x < xLimit)
-                weakest = std::min(weakest, strength[size_t(c)]);
+        if (alone) *alone = 0;
+        for (int c = 0; c < n; ++c) {
+            if (!required[size_t(c)] || cellMark[size_t(c)] == markRound) continue;
+            if (alone && strength[size_t(c)] > 0 && shared[size_t(c)] == 0) ++*alone;
+            if (scene.empty[size_t(c)].x < xLimit) weakest = std::min(weakest, strength[size_t(c)]);
+        }
         return weakest == (1L << 40) ? 1L << 20 : weakest;
     };
     for (size_t i = 0; i < scene.bar.size(); ++i) {
@@ -560,8 +570,16 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
             int left = 1 << 20;
             for (int c : moves[m].cells) left = std::min(left, scene.empty[size_t(c)].x);
             const long cells = long(moves[m].cells.size());
-            // Strategery: the oldest cells first; else the place that leaves the strongest board.
-            const long key = strategery ? long(left) * 64 - cells : -weakestAfter(moves[m]) * 64 - cells;
+            // Strategery: the oldest cells first; else the place that leaves the strongest board,
+            // in Revealer first the one leaving the fewest cells that only a one-cell stone fits
+            // (its hammer cannot reopen the board around them; in Traditional it can, and there
+            // this rule measured worse).
+            long key = long(left) * 64 - cells;
+            if (!strategery) {
+                int alone = 0;
+                const long weakest = weakestAfter(moves[m], 1 << 30, &alone);
+                key = (mode == geometry::kRevealer ? long(alone) << 32 : 0) - weakest * 64 - cells;
+            }
             cands.push_back({int(i), int(m), key});
         }
     }
