@@ -301,14 +301,22 @@ def main():
             return [smoke.pixel(s, ox + xx, oy + yy) for yy in range(box[1], box[3], 3) for xx in range(box[0], box[2], 3)]
 
         before = crop(s, score_box)
-        click(x + w // 2, baseline - h // 2, s)
+        cx, cy = x + w // 2, baseline - h // 2
+        click(cx, cy, s)
         turns = 0
         place = place_of(stones[kind])
         while place is None and turns < 4:
-            click(x + w // 2, baseline - h // 2, s, button=3)
+            click(cx, cy, s, button=3)
             kind = by_name.get(stones[kind]["rotation"], kind)
             place = place_of(stones[kind])
             turns += 1
+            # The turned stone is centred on the pointer; on a busy machine the game may show
+            # it a moment later, and the next turn must not come before.
+            tw, th = pictures[kind][0], pictures[kind][1]
+            s = wait_for("the stone in hand did not turn",
+                         lambda s: shows(s, *at(s), cx - tw // 2, cy - th // 2, pictures[kind][2], 40), 10)
+            if s is None:
+                return 1
         if place is None:
             print("FAIL: the stone has no place on the board in any turn", file=sys.stderr)
             return 1

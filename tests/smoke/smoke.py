@@ -376,7 +376,9 @@ def damaged_archive_box(d, program, app, env):
             proc.communicate()
             print("FAIL: the program did not end after its error box was closed", file=sys.stderr)
             return False
-        if width > 800 or proc.returncode != 1 or "Damaged archive " + archive not in err:
+        # The program names the file by its resolved path when the folder is reached by a link.
+        named = any("Damaged archive " + a in err for a in (archive, os.path.realpath(archive)))
+        if width > 800 or proc.returncode != 1 or not named:
             print("FAIL: error box %d px wide, status %d, said %r" % (width, proc.returncode, err),
                   file=sys.stderr)
             return False
