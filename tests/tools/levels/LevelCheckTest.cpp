@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>   // open_memstream
+#include <cstdlib>  // free
 #include <cstring>
 #include <functional>
 #include <string>
@@ -105,6 +107,19 @@ std::string sliverFirst(const FormationPlan& p, int keep) {
             if (g > 0 || L.cells[size_t(c)].box.x0 >= right - keep) t += std::to_string(c) + "\r\n";
     }
     return t;
+}
+
+// The report as printReport writes it.
+std::string printed(const levelcheck::Report& r) {
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&data, &size);
+    if (!f) return {};
+    levelcheck::printReport(r, f);
+    std::fclose(f);
+    std::string text(data, size);
+    std::free(data);
+    return text;
 }
 
 }  // namespace
@@ -273,14 +288,10 @@ TEST(LevelCheck, ReportsTheSearchAndDifficulty) {
     EXPECT_GT(p.nodes, 0);
     EXPECT_GT(p.difficulty, 0);
     // The printed report carries one line per level and the verdict.
-    char buf[8192] = {};
-    FILE* f = fmemopen(buf, sizeof buf - 1, "w");
-    ASSERT_NE(f, nullptr);
-    levelcheck::printReport(r, f);
-    std::fclose(f);
-    EXPECT_NE(std::string(buf).find("Enigma"), std::string::npos) << buf;
-    EXPECT_NE(std::string(buf).find("1 levels checked, 0 failed"), std::string::npos) << buf;
-    EXPECT_NE(std::string(buf).find("PASS"), std::string::npos);
+    const std::string buf = printed(r);
+    EXPECT_NE(buf.find("Enigma"), std::string::npos) << buf;
+    EXPECT_NE(buf.find("1 levels checked, 0 failed"), std::string::npos) << buf;
+    EXPECT_NE(buf.find("PASS"), std::string::npos);
 }
 
 TEST(LevelCheck, EveryStrategeryLevelKeepsThePace) {
@@ -297,13 +308,9 @@ TEST(LevelCheck, EveryStrategeryLevelKeepsThePace) {
         EXPECT_LE(l.paceGroup, l.groups);
     }
     // The printed report names the room and its group, e.g. "+12@3".
-    char buf[16384] = {};
-    FILE* f = fmemopen(buf, sizeof buf - 1, "w");
-    ASSERT_NE(f, nullptr);
-    levelcheck::printReport(r, f);
-    std::fclose(f);
-    EXPECT_NE(std::string(buf).find(" pace "), std::string::npos) << buf;
-    EXPECT_NE(std::string(buf).find("@" + std::to_string(r.levels[14].paceGroup) + "  "), std::string::npos) << buf;
+    const std::string buf = printed(r);
+    EXPECT_NE(buf.find(" pace "), std::string::npos) << buf;
+    EXPECT_NE(buf.find("@" + std::to_string(r.levels[14].paceGroup) + "  "), std::string::npos) << buf;
 }
 
 TEST(LevelCheck, ArchiveFilesAreReadAndDamagedOnesRefused) {
