@@ -269,11 +269,12 @@ def main():
             ox, oy = at(s)
             x = first_x
             for _ in range(6):
+                # A stone's picture may lie inside a bigger one of the same colour (two octagons
+                # of a row of three): the biggest picture that matches is the stone.
                 hit = None
                 for i, (w, h, pts) in pictures.items():
-                    if shows(s, ox, oy, x, baseline - h, pts):
+                    if shows(s, ox, oy, x, baseline - h, pts) and (hit is None or w * h > hit[2] * hit[3]):
                         hit = ("stone", i, w, h)
-                        break
                 if hit is None:
                     for (w, h, pts) in tools:
                         if shows(s, ox, oy, x, baseline - h, pts):
