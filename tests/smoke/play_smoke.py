@@ -79,8 +79,13 @@ def data_params(datfile):
     return [int(float(v)) for v in nums]
 
 
-def sample(picture, count=16):
-    return menu.opaque_points(picture, 0, 0, picture[1], count)
+def sample(picture, count=48):
+    """`count` opaque points spread over the whole picture (every part of a stone, so that a
+    stone is not taken for a bigger one that only adds a cell)."""
+    w, h, rows = picture
+    opaque = [(x, y, tuple(rows[y][x][:3])) for y in range(h) for x in range(w) if rows[y][x][3] == 255]
+    step = max(1, len(opaque) // count)
+    return opaque[::step][:count]
 
 
 def shows(shot, ox, oy, x, y, points, tolerance=10):
