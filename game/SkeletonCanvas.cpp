@@ -800,7 +800,7 @@ void SkeletonCanvas::dialogAction(const String& name) {
         showNamed("Dim", false);
         showNamed("MenuDim", false);
         setState(kMainMenu);
-    } else if (name == "bclose" || name == "bno") {
+    } else if (name == "bclose" || name == "bno" || name == "bcancel") {
         showNamed("Dim", false);
         showNamed("MenuDim", false);
         setState(previousState);
@@ -906,6 +906,14 @@ bool SkeletonCanvas::keyDown(Event* e, int key) {
     if (key == kKeyF1 && (state == kPlaying || state == kMainMenu)) {
         setState(kInstructions);
         return true;
+    }
+    // Escape leaves the options as their Cancel button does.
+    if (key == 27 && state == kOptions) {
+        if (OptionsLink* o = linkOf<OptionsLink>(findSprite("Options"))) {
+            o->cancel();
+            dialogAction(String("bcancel"));
+            return true;
+        }
     }
     if (state != kPlaying) return GameCanvas2::keyDown(e, key);
     switch (codes.match()) {

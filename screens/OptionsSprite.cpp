@@ -1,5 +1,7 @@
 #include "screens/OptionsSprite.h"
 
+#include <climits>  // INT_MIN
+
 #include "core/Class.h"            // DEFINE_CREATABLE_CLASS
 #include "resources/DataLoader.h"  // attachNames
 #include "shell/Frame.h"           // full screen
@@ -9,6 +11,9 @@ DEFINE_CREATABLE_CLASS(OptionsSprite, DialogSprite)
 namespace {
 
 bool on(Sprite* s, int x, int y) { return s && s->isVisible() && s->getBounds().contains(x, y); }
+
+// A stored "FULLSCREEN" that is not there.
+constexpr int kAbsent = INT_MIN;
 
 }  // namespace
 
@@ -46,6 +51,12 @@ void OptionsSprite::syncFromSettings() {
         if (fxKnob) fxKnob->moveTo(clampVolume(user->readInt(String("VOLUMEFX"), 255)) + fxTrackLeft, fxKnobY);
     }
     if (window && fullScreenMark) fullScreenMark->setVisible(window->isFullScreen());
+    openedFx = clampVolume(effectsVolume());
+    openedMusic = clampVolume(musicVolume());
+    openedClipVolumes.clear();
+    for (auto& clip : musicClips) openedClipVolumes.push_back(clip->getVolume());
+    openedFullScreen = fullScreenMark && fullScreenMark->isVisible();
+    openedStoredFullScreen = user ? user->readInt(String("FULLSCREEN"), kAbsent) : kAbsent;
 }
 
 void OptionsSprite::applySettings() {
@@ -56,6 +67,29 @@ void OptionsSprite::applySettings() {
     if (user) user->writeInt(String("VOLUMEMUSIC"), music);
     for (auto& clip : musicClips) clip->setVolume(music);
     if (user) user->writeInt(String("FULLSCREEN"), fullScreenMark && fullScreenMark->isVisible() ? 1 : 0);
+}
+
+void OptionsSprite::cancel() {
+    if (dragKnob) {
+        if (fxSample) fxSample->stop();
+        if (musicPreview) musicPreview->stop();
+        dragKnob = nullptr;
+    }
+    if (fxKnob) fxKnob->moveTo(openedFx + fxTrackLeft, fxKnobY);
+    if (musicKnob) musicKnob->moveTo(openedMusic + musicTrackLeft, musicKnobY);
+    setEffectsVolume(openedFx);
+    for (size_t i = 0; i < musicClips.size(); ++i) {
+        const int v = i < openedClipVolumes.size() ? openedClipVolumes[i] : -1;
+        musicClips[i]->setVolume(v >= 0 ? v : openedMusic);
+    }
+    if (fullScreenMark && fullScreenMark->isVisible() != openedFullScreen) {
+        toggleFullScreen();
+        if (user) {
+            if (openedStoredFullScreen != kAbsent) user->writeInt(String("FULLSCREEN"), openedStoredFullScreen);
+            else user->deleteValue(String("FULLSCREEN"));
+        }
+    }
+    fadeOut();
 }
 
 void OptionsSprite::toggleFullScreen() {
@@ -85,6 +119,8 @@ int OptionsSprite::hitButton(SpriteEvent* e) {
         if (clickedName.equalsIgnoreCase("bclose")) {
             applySettings();
             fadeOut();
+        } else if (clickedName.equalsIgnoreCase("bcancel")) {
+            cancel();
         } else if (clickedName.equalsIgnoreCase("fullscreenhotspot")) {
             toggleFullScreen();
         }
@@ -107,7 +143,26 @@ int OptionsSprite::hitButton(SpriteEvent* e) {
         if (musicPreview) musicPreview->loop();
         return BUTTON;
     }
+    // A press on a track: the knob jumps under the pointer and is held by its middle.
+    for (Sprite* knob : {fxKnob.get(), musicKnob.get()}) {
+        const int left = knob == fxKnob.get() ? fxTrackLeft : musicTrackLeft;
+        if (!knob || !knob->isVisible() || !trackArea(knob, left).contains(px, py)) continue;
+        startDrag(knob, left, px);
+        grabOffset = knob->getBounds().width / 2;
+        dragTo(e);
+        if (knob == fxKnob.get()) {
+            if (fxSample) fxSample->loop();
+        } else if (musicPreview) {
+            musicPreview->loop();
+        }
+        return BUTTON;
+    }
     return result;
+}
+
+Rectangle OptionsSprite::trackArea(Sprite* knob, int trackLeft) const {
+    const Rectangle k = knob->getBounds();
+    return Rectangle(trackLeft, k.y, 255 + k.width, k.height);
 }
 
 int OptionsSprite::dragX(SpriteEvent* e) const {
@@ -117,21 +172,29 @@ int OptionsSprite::dragX(SpriteEvent* e) const {
     return kx;
 }
 
+void OptionsSprite::dragTo(SpriteEvent* e) {
+    const int kx = dragX(e);
+    dragKnob->moveTo(kx, dragKnob->getY());
+    if (dragKnob == fxKnob.get()) {
+        setEffectsVolume(kx - dragMin);
+        if (fxSample && !fxSample->isPlaying()) fxSample->play();
+    } else if (musicPreview) {
+        musicPreview->setVolume(kx - dragMin);
+    }
+}
+
 bool OptionsSprite::mouseMove(SpriteEvent* e) {
     if (!e) return false;
     if (dragKnob) {
-        const int kx = dragX(e);
-        dragKnob->moveTo(kx, dragKnob->getY());
-        if (dragKnob == fxKnob.get()) {
-            setEffectsVolume(kx - dragMin);
-            if (fxSample && !fxSample->isPlaying()) fxSample->play();
-        } else if (musicPreview) {
-            musicPreview->setVolume(kx - dragMin);
-        }
+        dragTo(e);
         return true;
     }
     const int px = e->x - x, py = e->y - y;
-    const bool overControl = on(fullScreenMark.get(), px, py) || on(fxKnob.get(), px, py) || on(musicKnob.get(), px, py);
+    const auto overTrack = [&](Sprite* knob, int left) {
+        return knob && knob->isVisible() && trackArea(knob, left).contains(px, py);
+    };
+    const bool overControl = on(fullScreenMark.get(), px, py) || overTrack(fxKnob.get(), fxTrackLeft) ||
+                             overTrack(musicKnob.get(), musicTrackLeft);
     const bool overButton = DialogSprite::mouseMove(e);
     return overControl || overButton;
 }

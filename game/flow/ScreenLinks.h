@@ -68,6 +68,9 @@ public:
     virtual void setEffectSample(AudioClip* clip) = 0;
     // Reads the settings again (knobs and the full-screen mark).
     virtual void syncFromSettings() = 0;
+    // Leaves without keeping a change: volumes and full screen go back to what syncFromSettings
+    // found, and the dialog fades out (the Escape key).
+    virtual void cancel() = 0;
 };
 
 // The statistics page ("hsdlg").

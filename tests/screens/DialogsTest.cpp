@@ -1,6 +1,7 @@
 // The exit, game-over, instructions and options dialogs.
 #include "ScreenFixture.h"
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -323,4 +324,97 @@ TEST_F(Options, FullScreenSwitchTwiceReturnsWhereItStarted) {
         dlg->setVisible(false);
         screen->frames(1);
     }
+}
+
+TEST_F(Options, APressOnATrackPutsTheKnobUnderThePointer) {
+    open();
+    struct Case {
+        bool music;
+        int dx;      // pointer x from the track's left edge (dialog coordinates)
+        int dy;      // pointer y from the knob's top
+        int volume;  // afterwards; -1: the press was not on the track (nothing moves)
+    } cases[] = {
+        // In this order, no press lands on the knob where the case before left it.
+        {false, 13, 10, 1},    {false, 0, 10, 0},    {false, 140, 0, 128},
+        {false, 278, 29, 255}, {false, 279, 10, -1}, {false, 140, -1, -1}, {false, 140, 30, -1},
+        {true, 12 + 77, 15, 77}, {true, -1, 15, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.music ? "music " : "effects ") << c.dx << "," << c.dy);
+        Sprite* knob = c.music ? dlg->getMusicKnob() : dlg->getEffectsKnob();
+        Sprite* other = c.music ? dlg->getEffectsKnob() : dlg->getMusicKnob();
+        const int left = c.music ? dlg->getMusicTrackLeft() : dlg->getEffectsTrackLeft();
+        const int knobBefore = knob->getX(), otherBefore = other->getX(), knobY = knob->getY();
+        SpriteEvent down(SpriteEvent::MOUSE_DOWN, dlg->getX() + left + c.dx, dlg->getY() + knobY + c.dy);
+        const int result = dlg->hitButton(&down);
+        if (c.volume < 0) {
+            EXPECT_NE(result, 1);
+            EXPECT_FALSE(dlg->isDragging());
+            EXPECT_EQ(knob->getX(), knobBefore);
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(dlg->isDragging());
+        EXPECT_EQ(knob->getX() - left, c.volume);
+        EXPECT_EQ(knob->getY(), knobY);
+        EXPECT_EQ(other->getX(), otherBefore);
+        if (c.music) {
+            EXPECT_TRUE(music2->isPlaying());
+            EXPECT_EQ(music2->getVolume(), c.volume);
+        } else {
+            EXPECT_TRUE(fx->isPlaying());
+            EXPECT_EQ(effectsVolume(), c.volume);
+        }
+        // Held by its middle: a move drags it on from there.
+        SpriteEvent move(SpriteEvent::MOUSE_MOVE, down.x + 10, down.y);
+        dlg->mouseMove(&move);
+        EXPECT_EQ(knob->getX() - left, std::clamp(c.dx + 10 - knob->getWidth() / 2, 0, 255));
+        SpriteEvent up(SpriteEvent::MOUSE_UP, down.x, down.y);
+        dlg->mouseUp(&up);
+        EXPECT_FALSE(dlg->isDragging());
+        EXPECT_EQ(knob->getX() - left, c.volume);
+        EXPECT_FALSE(fx->isPlaying());
+        EXPECT_FALSE(music2->isPlaying());
+    }
+}
+
+TEST_F(Options, CancelPutsBackWhatTheDialogOpenedWith) {
+    session->frame()->setFullScreen(false, true);
+    store.set("VOLUMEFX", 70);
+    store.set("VOLUMEMUSIC", 30);
+    music1->setVolume(30);
+    music2->setVolume(30);
+    setEffectsVolume(70);
+    open();
+    // Changed every way the dialog allows, with the music knob still held.
+    SpriteEvent down = at(dlg->getEffectsKnob(), 0, SpriteEvent::MOUSE_DOWN);
+    dlg->hitButton(&down);
+    SpriteEvent up(SpriteEvent::MOUSE_UP, down.x + 100, down.y);
+    dlg->mouseUp(&up);
+    EXPECT_EQ(effectsVolume(), 170);
+    dlg->toggleFullScreen();
+    session->pump();
+    ASSERT_TRUE(session->frame()->isFullScreen());
+    SpriteEvent mdown = at(dlg->getMusicKnob(), 0, SpriteEvent::MOUSE_DOWN);
+    dlg->hitButton(&mdown);
+    SpriteEvent mmove(SpriteEvent::MOUSE_MOVE, mdown.x + 150, mdown.y);
+    dlg->mouseMove(&mmove);
+    EXPECT_EQ(music2->getVolume(), 180);
+
+    EXPECT_EQ(clickOn(dlg.get(), dlg->findChild("bcancel")), 1);
+    EXPECT_STREQ(dlg->getClickedName().c_str(), "bcancel");
+    session->pump();
+    EXPECT_TRUE(dlg->isFadingOut());
+    EXPECT_FALSE(dlg->isDragging());
+    EXPECT_FALSE(music2->isPlaying());
+    EXPECT_EQ(dlg->effectsVolume(), 70);
+    EXPECT_EQ(dlg->musicVolume(), 30);
+    EXPECT_EQ(effectsVolume(), 70);
+    EXPECT_EQ(music1->getVolume(), 30);
+    EXPECT_EQ(music2->getVolume(), 30);
+    EXPECT_FALSE(session->frame()->isFullScreen());
+    EXPECT_FALSE(dlg->getFullScreenMark()->isVisible());
+    EXPECT_EQ(store.storedInt("VOLUMEFX", -1), 70);
+    EXPECT_EQ(store.storedInt("VOLUMEMUSIC", -1), 30);
+    EXPECT_EQ(store.storedInt("FULLSCREEN", -1), -1);  // absent before, absent again
 }

@@ -355,6 +355,7 @@ void makeOptions(Content& out, SpriteTable& sprites) {
     out.picture("optKnob", knob(), Format::Png);
     out.picture("optTick", tickMark(), Format::Png);
     out.picture("btnOk", buttonSheet(150, 46, "OK", ButtonKind::Moss, 20), Format::Png);
+    out.picture("btnCancel", buttonSheet(150, 46, "Cancel", ButtonKind::Wood, 20), Format::Png);
     writeSubList(out, "OptionsList",
                  {
                      {"panel", "Sprite", {"optPanel"}, {kOptX, kOptY}},
@@ -362,7 +363,8 @@ void makeOptions(Content& out, SpriteTable& sprites) {
                      {"butfxknob", "Sprite", {"optKnob"}, {kFxTrack + 255, kFxKnobY}},
                      {"butmuknob", "Sprite", {"optKnob"}, {kMusicTrack + 120, kMusicKnobY}},
                      {"fullscreenhotspot", "RectButtonSprite", {}, {kTickX, kTickY, 180, 30, 1}},
-                     button("bclose", "btnOk", 325, 420, 1),
+                     button("bclose", "btnOk", 238, 420, 1),
+                     button("bcancel", "btnCancel", 412, 420, 1),
                  },
                  {kFxTrack, kFxKnobY, kMusicTrack, kMusicKnobY});
     sprites.add(dialog("Options", "OptionsSprite", "OptionsList"));

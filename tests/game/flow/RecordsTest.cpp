@@ -60,6 +60,14 @@ protected:
             ASSERT_EQ(canvas->getHeldStone(), nullptr);
         }
     }
+    // Drags a knob of the options dialog by dx pixels, pressed at its middle.
+    void dragKnob(const char* knob, int dx) {
+        int x = 0, y = 0;
+        childCentre("Options", knob, x, y);
+        session->mouseDown(x, y);
+        session->mouseMove(x + dx, y);
+        session->mouseUp(x + dx, y);
+    }
     // The value at the mode's path as the store's file holds it (kAbsent when nothing is there).
     int stored(const std::string& path) {
         Ref<User> reader = adopt(new User());
@@ -296,11 +304,8 @@ TEST_F(Records, TheOptionsSetTheVolumeOfEveryPieceOfMusic) {
     clickOn("bOptions");
     ASSERT_EQ(canvas->getState(), kOptions);
     // The music knob dragged 40 pixels to the left of where the stored volume placed it.
+    dragKnob("butmuknob", -40);
     int x = 0, y = 0;
-    childCentre("Options", "butmuknob", x, y);
-    session->mouseDown(x, y);
-    session->mouseMove(x - 40, y);
-    session->mouseUp(x - 40, y);
     childCentre("Options", "bclose", x, y);
     session->click(x, y);
     const int volume = stored("VOLUMEMUSIC");
@@ -312,6 +317,58 @@ TEST_F(Records, TheOptionsSetTheVolumeOfEveryPieceOfMusic) {
     EXPECT_EQ(canvas->getLevelMusic()->getVolume(), volume);
     canvas->setState(kMainMenu);
     EXPECT_EQ(canvas->getMusic()->getVolume(), volume);
+}
+
+TEST_F(Records, OptionsLeftByEscapeOrCancelKeepNoChange) {
+    const struct {
+        const char* how;
+        bool storedBefore;  // whether the store held the settings when the dialog opened
+    } cases[] = {{"escape", false}, {"bcancel", false}, {"escape", true}, {"bcancel", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.how << " " << c.storedBefore);
+        for (const char* name : {"VOLUMEFX", "VOLUMEMUSIC", "FULLSCREEN"}) user->deleteValue(String(name));
+        if (c.storedBefore) {
+            user->writeInt(String("VOLUMEFX"), 90);
+            user->writeInt(String("VOLUMEMUSIC"), 60);
+            user->writeInt(String("FULLSCREEN"), 0);
+        }
+        clickOn("bOptions");
+        ASSERT_EQ(canvas->getState(), kOptions);
+        auto* options = static_cast<DialogSprite*>(sprite("Options"));
+        Sprite* fx = options->findChild("butfxknob");
+        Sprite* music = options->findChild("butmuknob");
+        ASSERT_TRUE(fx && music);
+        const int fxX = fx->getX(), musicX = music->getX();
+        // Both knobs moved, full screen switched on.
+        dragKnob("butfxknob", -80);
+        dragKnob("butmuknob", 50);
+        int x = 0, y = 0;
+        const Rectangle hot = options->findChild("fullscreenhotspot")->getBounds();
+        session->click(options->getX() + hot.x + hot.width / 2, options->getY() + hot.y + hot.height / 2);
+        session->pump();
+        ASSERT_TRUE(session->frame()->isFullScreen());
+
+        if (std::string(c.how) == "escape") {
+            session->pressKey(platform::KEY_ESCAPE);
+        } else {
+            childCentre("Options", "bcancel", x, y);
+            session->click(x, y);
+        }
+        session->pump();
+        EXPECT_EQ(canvas->getState(), kMainMenu);
+        session->frames(10);
+        EXPECT_FALSE(visible("Options"));
+        EXPECT_FALSE(visible("MenuDim2"));
+        EXPECT_FALSE(session->frame()->isFullScreen());
+        // The music plays on at the stored volume (the menu's default without one).
+        EXPECT_EQ(canvas->getMusic()->getVolume(), c.storedBefore ? 60 : 128);
+        EXPECT_EQ(stored("VOLUMEFX"), c.storedBefore ? 90 : kAbsent);
+        EXPECT_EQ(stored("VOLUMEMUSIC"), c.storedBefore ? 60 : kAbsent);
+        EXPECT_EQ(stored("FULLSCREEN"), c.storedBefore ? 0 : kAbsent);
+        EXPECT_EQ(fx->getX(), fxX);
+        EXPECT_EQ(music->getX(), musicX);
+        session->frames(10);
+    }
 }
 
 TEST_F(Records, TheHiddenCodesSaveAndLayAgainABoard) {

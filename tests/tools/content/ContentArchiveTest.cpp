@@ -193,7 +193,8 @@ const std::vector<SubList>& subLists() {
           {"butfxknob", "Sprite", 0, true},
           {"butmuknob", "Sprite", 0, true},
           {"fullscreenhotspot", "RectButtonSprite", 0, false},
-          {"bclose", "ButtonSprite", 3, true}}},
+          {"bclose", "ButtonSprite", 3, true},
+          {"bcancel", "ButtonSprite", 3, true}}},
         {"ExitDialog",
          "ExitDialogList",
          {{"dlg", "Sprite", 0, true},
@@ -223,8 +224,8 @@ const std::vector<SubList>& subLists() {
 }
 
 // Buttons that the code never enables: they must start enabled (state 1).
-const std::set<std::string> kStartEnabled = {"close", "bclose", "byes", "bno", "retry", "OverMenu", "exitinstruct",
-                                             "exitoptions", "fullscreenhotspot"};
+const std::set<std::string> kStartEnabled = {"close", "bclose", "bcancel", "byes", "bno", "retry", "OverMenu",
+                                             "exitinstruct", "exitoptions", "fullscreenhotspot"};
 
 const char* const kTexts[] = {"IDS_GAMETITLE",   "IDS_LEVELSCOMPLETED", "IDS_TIMEPLAYED", "IDS_HIGHESTSCORE",
                               "IDS_MOSTPTSONLEVEL", "IDS_QUICKESTPUZZLE", "IDS_HINTS",     "IDS_STARS",
