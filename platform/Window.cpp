@@ -5,6 +5,7 @@
 
 #include "platform/RegionOps.h"
 #include "platform/Threads.h"
+#include "platform/Wake.h"
 
 namespace platform {
 
@@ -251,7 +252,53 @@ bool WindowSystem::takeQueued(Message& m) {
     return true;
 }
 
+struct WindowSystem::BoxRequest {
+    std::string title, text;
+    bool done = false;  // guarded by boxLock
+};
+
+void WindowSystem::showMessageBoxAnywhere(const std::string& title, const std::string& text) {
+    if (isWindowThread()) {
+        showMessageBoxWindow(title, text);
+        return;
+    }
+    auto request = std::make_shared<BoxRequest>();
+    request->title = title;
+    request->text = text;
+    {
+        std::lock_guard<std::mutex> hold(boxLock);
+        boxes.push_back(request);
+    }
+    Message m;
+    m.type = MessageType::User;
+    m.code = kBoxCode;
+    m.time = tickCount();
+    push(m);
+    std::unique_lock<std::mutex> hold(boxLock);
+    // A termination signal releases the caller at once: the window thread may be on its way
+    // out, waiting for this very thread.
+    while (!request->done && terminationSignal() == 0)
+        boxDone.wait_for(hold, std::chrono::milliseconds(100));
+}
+
 bool WindowSystem::handleInternal(Message& m) {
+    if (m.type == MessageType::User && m.code == kBoxCode && !m.window) {
+        std::shared_ptr<BoxRequest> request;
+        {
+            std::lock_guard<std::mutex> hold(boxLock);
+            if (!boxes.empty()) {
+                request = boxes.front();
+                boxes.erase(boxes.begin());
+            }
+        }
+        if (request) {
+            showMessageBoxWindow(request->title, request->text);
+            std::lock_guard<std::mutex> hold(boxLock);
+            request->done = true;
+        }
+        boxDone.notify_all();
+        return true;
+    }
     if (m.type == MessageType::Destroyed || m.type == MessageType::Quit) return false;
     if (m.window && m.window->destroyed) return true;  // late messages of a destroyed window
     if (m.type != MessageType::User) return false;
@@ -271,7 +318,55 @@ bool WindowSystem::handleInternal(Message& m) {
     return false;
 }
 
+void WindowSystem::deliverTermination() {
+    if (terminationDelivered || modalDepth > 0 || terminationSignal() == 0) return;
+    for (Window* w : liveWindows()) {
+        if (w->messageBox) continue;
+        terminationDelivered = true;
+        Message m;
+        m.type = MessageType::Close;
+        m.window = w;
+        m.time = tickCount();
+        push(m);
+        return;
+    }
+}
+
+bool WindowSystem::runModal(Window* w, const std::function<bool(const Message&)>& handle) {
+    ++modalDepth;
+    std::vector<Message> others;
+    bool closed = false;
+    for (;;) {
+        if (terminationSignal() != 0) break;
+        Message m;
+        if (!takeQueued(m)) {
+            pumpNative(0);
+            if (!takeQueued(m)) {
+                pumpNative(-1);
+                continue;
+            }
+        }
+        if (m.window != w) {
+            // Presents and paints of other windows are served as usual; the rest waits.
+            if (m.type == MessageType::Quit || !handleInternal(m)) others.push_back(m);
+            continue;
+        }
+        if (handleInternal(m)) continue;
+        if (!handle(m)) {
+            closed = true;
+            break;
+        }
+    }
+    --modalDepth;
+    {
+        std::lock_guard<std::mutex> hold(queueLock);
+        queue.insert(queue.begin(), others.begin(), others.end());
+    }
+    return closed;
+}
+
 bool WindowSystem::peekMessage(Message& m) {
+    deliverTermination();
     for (;;) {
         if (!takeQueued(m)) {
             pumpNative(0);

@@ -19,6 +19,7 @@
 #include <condition_variable>  // the queue
 #include <cstdint>             // pixels, times
 #include <deque>               // the queue
+#include <functional>          // modal loops
 #include <memory>              // windows and cursors
 #include <mutex>               // the queue and the frame buffer
 #include <string>              // titles
@@ -60,7 +61,8 @@ enum class MessageType {
     KeyUp,            // key, scancode, mods
     Char,             // ch: a Windows-1252 character; mods
     CaptureLost,      // the mouse capture ended while the window held it (focus went elsewhere)
-    Close,            // the user or the window manager asks the window to close
+    Close,            // the user or the window manager asks the window to close (also made for
+                      // the main window when SIGTERM, SIGINT or SIGHUP arrives)
     Activate,         // code 1: the window became active, 0: another program's window did
     Minimized,        // the window was minimised
     Restored,         // the window came back from minimised
@@ -98,6 +100,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     int pictureWidth() const { return picW; }
+    // A message box's window (made by showModalBox): termination closes the box, not it.
+    bool isMessageBox() const { return messageBox; }
     int pictureHeight() const { return picH; }
     bool isResizable() const { return resizable; }
     WindowSystem& system() const { return sys; }
@@ -190,6 +194,7 @@ private:
     std::atomic<uint32_t> bars{0};
     std::atomic<void*> owner{nullptr};
     bool destroyed = false;
+    bool messageBox = false;
 };
 
 // The process-wide window system: creates windows, runs the message queue and the timers, and
@@ -218,6 +223,22 @@ public:
     bool peekMessage(Message& m);
     // Waits until a message may be waiting or `milliseconds` pass (negative: no limit).
     void waitMessage(int milliseconds);
+    // Runs a modal loop for the window `w` (a message box): its messages go to `handle` until it
+    // returns false; messages of other windows wait in the queue, in order, until the loop ends.
+    // The loop also ends when a termination signal arrives (then the result is false; true when
+    // `handle` ended it).  Timers do not run meanwhile.
+    bool runModal(Window* w, const std::function<bool(const Message&)>& handle);
+    // A message box of our own: a window titled `title` showing `text` (Windows-1252) and an OK
+    // button, run modally until the user closes it (OK, Return, Escape, Space or the window's
+    // close: true) or a termination signal arrives (false).  False at once when no window can
+    // be made.
+    bool showMessageBoxWindow(const std::string& title, const std::string& text);
+
+    // --- any thread ---
+    // showMessageBoxWindow on the window thread: called there it runs at once; from another
+    // thread the box is shown by the window thread and the call waits until it is closed (or a
+    // termination signal arrives).
+    void showMessageBoxAnywhere(const std::string& title, const std::string& text);
     // Repeating Timer messages for the window every `periodMs` milliseconds until stopped.
     void startTimer(Window* w, int id, int periodMs);
     void stopTimer(Window* w, int id);
@@ -261,8 +282,12 @@ protected:
 
 private:
     friend class Window;
-    enum : int { kPresentCode = -1000, kPaintCode = -1001 };
+    enum : int { kPresentCode = -1000, kPaintCode = -1001, kBoxCode = -1002 };
+    struct BoxRequest;
     bool takeQueued(Message& m);     // false when the queue is empty
+    // After a termination signal: a Close message for the first window that is not a message
+    // box, once, unless a modal loop runs (it ends first).
+    void deliverTermination();
     bool handleInternal(Message& m); // true when m was consumed by the system
     int nextTimerWait();             // ms to the next due timer (-1: none)
     bool takeDueTimer(Message& m);
@@ -279,6 +304,11 @@ private:
     std::condition_variable queueSignal;
     std::deque<Message> queue;
     std::vector<Timer> timers;  // window thread only
+    int modalDepth = 0;               // window thread only
+    bool terminationDelivered = false;  // window thread only
+    std::mutex boxLock;  // guards boxes
+    std::condition_variable boxDone;
+    std::vector<std::shared_ptr<BoxRequest>> boxes;  // boxes asked for by other threads
     std::mutex windowsLock;
     std::vector<std::unique_ptr<Window>> windows;
 };

@@ -6,6 +6,7 @@
 #include "core/Ref.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Wake.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindowSystem.h"
 #include "resources/ArchiveCheck.h"
@@ -47,6 +48,17 @@ bool checkGameArchive(std::string& message) {
     return false;
 }
 
+namespace {
+
+// A run ended by a termination signal ends with 128 + the signal's number, as a shell reports a
+// program the signal ended, whatever the state it came in.
+int exitStatus(int code) {
+    const int signal = platform::terminationSignal();
+    return signal ? 128 + signal : code;
+}
+
+}  // namespace
+
 int runTesselar() {
     installProgramLoaderHooks();
     // The display first: without one nothing else can be shown (the reason is on standard
@@ -58,7 +70,7 @@ int runTesselar() {
     if (!openGameArchive(message) || !checkGameArchive(message)) {
         platform::showMessageBox("Velmora Error", message.c_str());
         closeArchives();
-        return 1;
+        return exitStatus(1);
     }
 
     Cursor::createStandardCursors();
@@ -67,10 +79,10 @@ int runTesselar() {
         Ref<MyFrame> frame = adopt(new MyFrame());
         if (frame->create(nullptr, Rectangle(0, 0, 800, 600))) {
             runMessageLoop();
-        } else if (platform::Window* w = frame->getWindow()) {
-            // Quit during the start-up: the window still goes the normal way, so the frame and
-            // its canvas are let go.
-            ws->destroyWindow(w);
+        } else if (frame->wasCreated()) {
+            // Quit during the start-up: the window still goes the normal way (when it has not
+            // gone already), so the frame and its canvas are let go.
+            if (platform::Window* w = frame->getWindow()) ws->destroyWindow(w);
             platform::Message m;
             while (ws->peekMessage(m))
                 if (m.type != platform::MessageType::Quit) dispatchMessage(m);
@@ -82,5 +94,5 @@ int runTesselar() {
     closeArchives();
     Cursor::releaseStandardCursors();
     ws.reset();
-    return code;
+    return exitStatus(code);
 }

@@ -52,6 +52,7 @@ bool Frame::create(Component* p, const Rectangle& r) {
     if (!w) return false;
     parent = p;
     window = w;
+    windowMade = true;
     bounds = Rectangle(r.x, r.y, clientWidth, clientHeight);
     size = Dimension(clientWidth, clientHeight);
     w->setOwner(this);

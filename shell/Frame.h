@@ -55,6 +55,8 @@ public:
     bool isResizable() const { return resizable; }
     bool getRestoreDisplayMode() const { return restoreDisplayMode; }
     Component* getCaptureHolder() const { return captureHolder; }
+    // The window was made at some time (it may have been destroyed since).
+    bool wasCreated() const { return windowMade; }
 
     // Hands one message of this frame's window to the component it is for.
     void routeMessage(const platform::Message& m);
@@ -75,6 +77,7 @@ protected:
     Component* captureHolder = nullptr;  // not counted; cleared when it lets go
     const platform::CursorShape* shownCursor = nullptr;
     bool cursorShown = false;  // shownCursor has been applied
+    bool windowMade = false;
 };
 
 // Hands a message taken from the window system to its window's frame (window thread).

@@ -2,12 +2,11 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +14,8 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Threads.h"
+#include "platform/Wake.h"
+#include "platform/sdl/DisplayWait.h"
 #include "platform/sdl/X11Geometry.h"
 
 namespace platform {
@@ -53,10 +54,6 @@ void keepXErrorsFromEndingTheProcess() {
     if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) set(reportXError);
     dlclose(x11);
 }
-
-// Characters per line of a message box: about 8 pixels each in SDL's box font, so a line and
-// the box's margins stay within 800 pixels.
-const size_t kMessageBoxColumns = 72;
 
 // Set while a message box of ours is up, and for a moment after it closed: the focus changes
 // it causes are not the user's switching to another program.
@@ -286,15 +283,13 @@ public:
     }
 
 protected:
-    // Waits for SDL's events without SDL's own wait.  SDL wakes a thread waiting in
-    // SDL_WaitEvent by sending an X event to one of our windows over a second connection; when
-    // another thread posted just as the window was being destroyed, that event could reach the
-    // server after the window had gone, and Xlib ended the process on the BadWindow error.  Here
-    // other threads wake the window thread through a condition variable, and SDL is polled
-    // between short waits.
+    // Sleeps until the display connection or our own wake-up descriptor has something, then
+    // moves SDL's events into the queue.  SDL's own wait is not used: SDL wakes it by sending an
+    // X event to one of our windows over a second connection, and an event racing a window's
+    // destruction reached the server after the window had gone (BadWindow, and Xlib ended the
+    // process).  Other threads and the termination signals write to the wake-up descriptor.
     void pumpNative(int milliseconds) override {
-        using Clock = std::chrono::steady_clock;
-        const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
+        const uint32_t begin = tickCount();
         for (;;) {
             SDL_Event e;
             bool any = false;
@@ -303,30 +298,37 @@ protected:
                 any = true;
             }
             if (any || milliseconds == 0) return;
-            std::unique_lock<std::mutex> hold(wakeLock);
-            if (woken) {
-                woken = false;
-                return;
-            }
-            auto until = Clock::now() + std::chrono::milliseconds(kPollMs);
+            int left = -1;
             if (milliseconds > 0) {
-                if (Clock::now() >= deadline) return;
-                if (deadline < until) until = deadline;
+                left = milliseconds - int(uint32_t(tickCount() - begin));
+                if (left <= 0) return;
             }
-            wake.wait_until(hold, until, [this] { return woken; });
-            if (woken) {
-                woken = false;
-                return;
+            if (!display.attached())
+                if (SdlWindow* w = first()) display.attach(w->win);
+            // Events SDL's own calls queued while ours ran are handled before any sleep.
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) continue;
+            pollfd fds[2] = {{wakeDescriptor(), POLLIN, 0}, {-1, POLLIN, 0}};
+            int count = 1;
+            if (display.attached()) {
+                if (!display.prepare()) continue;  // events were read already: take them
+                fds[1].fd = display.descriptor();
+                count = 2;
+            } else {
+                // No descriptor to sleep on (no window yet, or a driver without one): SDL is
+                // looked at again after a short sleep.
+                left = left < 0 ? kFallbackMs : std::min(left, kFallbackMs);
             }
+            const int r = poll(fds, nfds_t(count), left);
+            const bool fromDisplay = count == 2 && r > 0 && fds[1].revents != 0;
+            if (count == 2) display.finish(fromDisplay && (fds[1].revents & POLLIN));
+            if (r > 0 && (fds[0].revents & POLLIN)) {
+                drainWake();
+                return;  // a message was queued, or a termination signal came
+            }
+            if (r == 0 && milliseconds > 0 && count == 2) return;
         }
     }
-    void wakeUp() override {
-        {
-            std::lock_guard<std::mutex> hold(wakeLock);
-            woken = true;
-        }
-        wake.notify_all();
-    }
+    void wakeUp() override { wakeNow(); }
     void releaseNative(Window* w) override { static_cast<SdlWindow*>(w)->destroyNative(); }
 
 private:
@@ -353,24 +355,18 @@ private:
     void translateKey(const SDL_KeyboardEvent& e);
 
     void showBox(const std::string& title, const std::string& text) {
-        SDL_Window* parent = nullptr;
-        if (isWindowThread()) {
-            SdlWindow* w = first();
-            if (w && w->isShown()) parent = w->win;
-        }
         ++messageBoxDepth;
-        // SDL sizes the box to its longest line: wrapped, it fits an 800-pixel box.
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, windows1252ToUtf8(title).c_str(),
-                                 windows1252ToUtf8(wrapText(text, kMessageBoxColumns)).c_str(), parent);
+        // Our own box, not SDL's: SDL's runs a loop of its own (in a second process on X11)
+        // that no termination signal reaches, and on Wayland it needs a helper program.
+        showMessageBoxAnywhere(title, text);
         messageBoxClosed = tickCount();
         --messageBoxDepth;
     }
 
-    // How long the window thread sleeps between looks at SDL's events.
-    static constexpr int kPollMs = 4;
-    std::mutex wakeLock;
-    std::condition_variable wake;
-    bool woken = false;  // guarded by wakeLock
+    // Without a descriptor to sleep on, how long the window thread sleeps between looks at
+    // SDL's events.
+    static constexpr int kFallbackMs = 10;
+    DisplayWait display;
     std::vector<std::unique_ptr<SdlCursor>> cursors;
     MessageBoxPresenter previousPresenter;
 };
@@ -586,7 +582,7 @@ void SdlWindowSystem::translate(const SDL_Event& e) {
         translateWindowEvent(e.window);
         break;
     case SDL_QUIT:
-        // A termination signal: close the main window the normal way.
+        // SDL's own quit request: close the main window the normal way.
         if (SdlWindow* w = first()) {
             m.type = MessageType::Close;
             queue(w, m);
@@ -691,6 +687,8 @@ int sdlKeyToKeyCode(int k) {
 
 std::unique_ptr<WindowSystem> createSdlWindowSystem() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SIGTERM, SIGINT and SIGHUP are the program's own (platform/Wake.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Leaving full screen on deactivation is the program's own decision.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window surface is all the program draws on; no accelerated renderer behind it.

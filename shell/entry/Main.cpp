@@ -2,6 +2,7 @@
 // opening a window) and can choose windowed or full screen for this run.
 #include <cstdio>
 
+#include "platform/Wake.h"
 #include "shell/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/LoaderFrame2.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
         break;
     }
+    // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C, a closed terminal, kill) close the game
+    // the way its window's close does.
+    platform::installTerminationHandlers();
     LoaderFrame2::overrideFullScreen(cl.fullScreen);
     return runTesselar();
 }
