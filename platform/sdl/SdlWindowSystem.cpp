@@ -355,6 +355,8 @@ private:
     void translateKey(const SDL_KeyboardEvent& e);
 
     void showBox(const std::string& title, const std::string& text) {
+        // On a driver that shows nothing nobody could close the box: standard error has it.
+        if (!showsAnything) return;
         ++messageBoxDepth;
         // Our own box, not SDL's: SDL's runs a loop of its own (in a second process on X11)
         // that no termination signal reaches, and on Wayland it needs a helper program.
@@ -366,6 +368,11 @@ private:
     // Without a descriptor to sleep on, how long the window thread sleeps between looks at
     // SDL's events.
     static constexpr int kFallbackMs = 10;
+    const bool showsAnything = [] {
+        const char* d = SDL_GetCurrentVideoDriver();
+        const std::string name = d ? d : "";
+        return name != "dummy" && name != "offscreen" && name != "evdev";
+    }();
     DisplayWait display;
     std::vector<std::unique_ptr<SdlCursor>> cursors;
     MessageBoxPresenter previousPresenter;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "platform/Wake.h"
 #include "platform/Window.h"
 #include "platform/WindowScale.h"
 #include "platform/headless/HeadlessWindowSystem.h"
@@ -174,6 +176,85 @@ TEST(HeadlessWindow, PostsFromOtherThreadsArriveInOrderAndWakeAWaitingLoop) {
     poster.join();
     EXPECT_EQ(codes, (std::vector<int>{500, 501, 502, 503, 504}));
     EXPECT_EQ(m.code, 7);
+}
+
+// The termination signals, as the window thread sees them: one Close for the main window, never
+// for a message box, not while a box runs, and never twice.
+TEST(Termination, ClosesTheMainWindowOnceAndEndsAMessageBoxFirst) {
+    platform::HeadlessWindowSystem ws;
+    platform::Window* main = ws.createWindow(40, 30, false);
+    std::vector<platform::MessageType> seen;
+    const auto closes = [&] {
+        int n = 0;
+        ws.pump([&](const platform::Message& m) {
+            if (m.type == platform::MessageType::Close && m.window == main) ++n;
+        });
+        return n;
+    };
+    EXPECT_EQ(closes(), 0);  // no signal: nothing
+
+    // A box up when the signal comes: the box ends (false); the main window's messages wait
+    // for it, in order, and the Close follows them.
+    platform::HeadlessWindow* box = nullptr;
+    std::thread other([&] {
+        while (!(box = ws.window(1))) std::this_thread::yield();
+        ws.postMessage(main, 42);
+        platform::setTerminationSignal(15);
+        ws.postMessage(main, 43);  // wakes the box's loop
+    });
+    const bool closedByUser = ws.showMessageBoxWindow("Title", "Text of the box");
+    other.join();
+    EXPECT_FALSE(closedByUser);
+    EXPECT_EQ(ws.window(1), nullptr);  // the box's window is gone
+    std::vector<int> order;
+    ws.pump([&](const platform::Message& m) {
+        if (m.window != main) return;
+        if (m.type == platform::MessageType::User) order.push_back(m.code);
+        if (m.type == platform::MessageType::Close) order.push_back(-1);
+    });
+    EXPECT_EQ(order, (std::vector<int>{42, 43, -1}));  // the Close comes after what was queued
+    EXPECT_EQ(closes(), 0);                            // once only
+    platform::setTerminationSignal(0);
+}
+
+TEST(MessageBoxWindow, ShowsTheTextAndClosesWithOkReturnEscapeOrTheWindowsClose) {
+    platform::HeadlessWindowSystem ws;
+    struct Case {
+        const char* what;
+        std::function<void(platform::HeadlessWindow*)> act;
+    };
+    const Case cases[] = {
+        {"Return", [](platform::HeadlessWindow* b) { b->pressKey(platform::KEY_RETURN); }},
+        {"Escape", [](platform::HeadlessWindow* b) { b->pressKey(platform::KEY_ESCAPE); }},
+        {"close", [](platform::HeadlessWindow* b) { b->requestClose(); }},
+        {"OK clicked", [](platform::HeadlessWindow* b) {
+             // The button: the dark-edged box in the bottom right corner.
+             const int w = b->pictureWidth(), h = b->pictureHeight();
+             b->click(w - 60, h - 25);
+         }},
+    };
+    for (const Case& c : cases) {
+        // The "user" only queues input; what the box shows is read after it has gone (its
+        // window object stays readable while the window system lives).
+        platform::HeadlessWindow* b = nullptr;
+        std::thread user([&] {
+            platform::HeadlessWindow* w;
+            while (!(w = ws.window(0))) std::this_thread::yield();
+            b = w;
+            w->click(5, 5);  // not the button: nothing
+            c.act(w);
+        });
+        const bool closed = ws.showMessageBoxWindow("Velmora Error", std::string(300, 'x') + " the end");
+        user.join();
+        EXPECT_TRUE(closed) << c.what;
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->title(), "Velmora Error") << c.what;
+        int dark = 0;
+        for (int y = 0; y < b->pictureHeight(); ++y)
+            for (int x = 0; x < b->pictureWidth(); ++x) dark += (b->framePixel(x, y) & 0xFF) < 0x60;
+        EXPECT_GT(dark, 200) << c.what << ": no text drawn";
+        EXPECT_LE(b->pictureWidth(), 800) << c.what << ": a long word is broken to fit";
+    }
 }
 
 TEST(HeadlessWindow, InvalidationsMergeIntoOnePaint) {
