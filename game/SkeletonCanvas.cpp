@@ -1,6 +1,6 @@
 #include "game/SkeletonCanvas.h"
 
-#include <cstdio>    // the refused web address, on standard error
+#include <cstdio>    // the web page not opened, on standard error
 #include <typeinfo>  // stand-in dialogs
 
 #include "audio/AudioClip.h"
@@ -385,6 +385,7 @@ void SkeletonCanvas::tick() {
         else pauseMusic();
         if (state != kLevelComplete) setDeactivated(false);
     }
+    reportWebPage();
     switch (state) {
     case kLevelComplete: tickLevelComplete(); break;
     case kMainMenu: tickMainMenu(); break;
@@ -732,9 +733,30 @@ void SkeletonCanvas::openMoreGames() {
     leaveFullScreen();
     User* user = getSettings();
     String address = user ? user->readString(String("VISITURL"), String(kWebAddress)) : String(kWebAddress);
-    if (!openWebPage(address))
-        std::fprintf(stderr, "tesselar: the web address \"%s\" was not opened (only http and https addresses are)\n",
-                     address.c_str());
+    webNoticeAddress = address;
+    webNoticePending = true;
+    openWebPage(address);
+    reportWebPage();  // a refused address or a missing opener is known at once
+}
+
+void SkeletonCanvas::reportWebPage() {
+    if (!webNoticePending) return;
+    const WebOpening outcome = webPageOutcome();
+    if (outcome == WebOpening::Running) return;
+    webNoticePending = false;
+    if (outcome == WebOpening::Opened) return;
+    const bool refused = outcome == WebOpening::Refused;
+    if (refused)
+        std::fprintf(stderr, "tesselar: \"%s\" was not opened: it is not an http or https address\n",
+                     webNoticeAddress.c_str());
+    else
+        std::fprintf(stderr, "tesselar: no web browser could be started for \"%s\"\n", webNoticeAddress.c_str());
+    String text = loadString(String(refused ? "IDS_NOTWEBADDRESS" : "IDS_NOBROWSER"));
+    if (text.length() == 0)
+        text = refused ? "This is not a web address, so it was not opened:" : "No web browser could be started for the page:";
+    text.append("\n");
+    text.append(webNoticeAddress);
+    if (NoticeLink* notice = linkOf<NoticeLink>(findSprite("WebNotice"))) notice->showNotice(text.c_str());
 }
 
 void SkeletonCanvas::chooseMode(int m) {

@@ -389,6 +389,9 @@ protected:
     // A mode picked in the main menu: level 1 on the map (or at once without a map).
     void chooseMode(int m);
     void openMoreGames();
+    // Once the opening started by "More Games" has an outcome: when no page could be shown,
+    // says so in "WebNotice" (and on standard error).
+    void reportWebPage();
     // A visible, enabled button under the point.
     bool buttonHit(const char* name, int x, int y);
     // Shows or hides a named sprite; enables and shows, or disables and hides, a named button.
@@ -407,6 +410,8 @@ protected:
     int menuIdle = 0;             // main-menu ticks without hovering a button
     int previewPicture = 0;       // the slideshow's picture, 1..30 (0: none yet)
     Ref<Sprite> artPreview;
+    String webNoticeAddress;      // the address "More Games" last tried
+    bool webNoticePending = false;  // its outcome is still to be told
     int cursorState = 0;
     bool hiddenMode = false;
     AccessCodes codes;

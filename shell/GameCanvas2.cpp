@@ -187,4 +187,14 @@ void GameCanvas2::removeSprite(SpriteBase* s) {
     pendingRemovals.addElement(s);
 }
 
-bool GameCanvas2::openWebPage(const String& address) { return openWebAddress(address.c_str()); }
+bool GameCanvas2::openWebPage(const String& address) {
+    ObjectLock hold(this);
+    webOpening = startWebAddress(address.c_str());
+    const WebOpening o = *webOpening;
+    return o != WebOpening::Refused && o != WebOpening::Failed;
+}
+
+WebOpening GameCanvas2::webPageOutcome() const {
+    ObjectLock hold(const_cast<GameCanvas2*>(this));
+    return webOpening ? webOpening->load() : WebOpening::Opened;
+}

@@ -8,6 +8,7 @@
 #include "core/Hashtable.h"         // the name table
 #include "resources/LoaderHooks.h"  // LoaderCanvas: the loader asks us first for each sprite
 #include "shell/GameCanvas.h"       // base class
+#include "shell/WebPage.h"          // WebOpening
 
 class DataLoader;
 class Sprite;
@@ -60,8 +61,12 @@ public:
     void insertSprite(const String& name, SpriteBase* s, int index);
     // Hides the sprite, drops its name and takes it out of the drawing list after the next tick.
     void removeSprite(SpriteBase* s);
-    // Opens an http or https address in the user's browser; false when refused or it failed.
+    // Opens an http or https address in the user's browser; false when refused or the opener
+    // could not be started.  What became of it is kept for webPageOutcome.
     bool openWebPage(const String& address);
+    // What became of the last openWebPage: Running until its opener ended, Failed when no
+    // browser could be started (Opened before any).
+    WebOpening webPageOutcome() const;
 
     Vector* getDrawingList() const { return drawingList; }   // lent
     Hashtable* getNameTable() const { return nameTable; }    // lent
@@ -72,4 +77,5 @@ protected:
     Hashtable* nameTable;      // one reference
     Rectangle scratch2;
     Vector pendingRemovals{10};
+    std::shared_ptr<const std::atomic<WebOpening>> webOpening;  // guarded by the canvas monitor
 };

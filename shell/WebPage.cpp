@@ -1,6 +1,7 @@
 #include "shell/WebPage.h"
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,8 +46,9 @@ void setWebOpenerProgram(const std::string& program) {
     opener() = program.empty() ? std::string("xdg-open") : program;
 }
 
-bool openWebAddress(const std::string& address) {
-    if (!isOpenableWebAddress(address)) return false;
+std::shared_ptr<const std::atomic<WebOpening>> startWebAddress(const std::string& address) {
+    auto outcome = std::make_shared<std::atomic<WebOpening>>(WebOpening::Refused);
+    if (!isOpenableWebAddress(address)) return outcome;
     std::string program;
     {
         std::lock_guard<std::mutex> hold(openerLock);
@@ -55,12 +57,26 @@ bool openWebAddress(const std::string& address) {
     std::string arg = address;
     char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    // Reap the opener when it ends so it leaves no zombie behind.
-    std::thread([pid] {
-        int status;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        *outcome = WebOpening::Failed;
+        return outcome;
+    }
+    *outcome = WebOpening::Running;
+    // Wait for the opener (so it leaves no zombie behind) and tell how it ended.
+    const auto started = std::chrono::steady_clock::now();
+    std::thread([pid, outcome, started] {
+        int status = 0;
+        pid_t r;
+        while ((r = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        const bool ok = r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const bool longRun = std::chrono::steady_clock::now() - started >= std::chrono::seconds(kWebOpenerGraceSeconds);
+        *outcome = ok || longRun ? WebOpening::Opened : WebOpening::Failed;
     }).detach();
-    return true;
+    return outcome;
+}
+
+bool openWebAddress(const std::string& address) {
+    const WebOpening o = *startWebAddress(address);
+    return o != WebOpening::Refused && o != WebOpening::Failed;
 }

@@ -73,6 +73,14 @@ public:
     virtual void cancel() = 0;
 };
 
+// A short message in the game's own look ("WebNotice": what became of "More Games").
+class NoticeLink {
+public:
+    virtual ~NoticeLink() = default;
+    // Shows the text, broken into lines that fit the panel; the dialog's button closes it.
+    virtual void showNotice(const char* text) = 0;
+};
+
 // The statistics page ("hsdlg").
 class StatisticsLink {
 public:

@@ -5,12 +5,14 @@
 #include <tuple>
 #include <vector>
 
+#include "screens/NoticeDialog.h"
 #include "screens/OptionsSprite.h"
 #include "screens/SmallDialogs.h"
 #include "shell/GameCanvas2.h"
 #include "shell/HeadlessSession.h"
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
+#include "sprites/NewFontSprite.h"
 #include "sprites/TextSprite.h"
 
 using namespace screentest;
@@ -136,6 +138,65 @@ TEST(Instructions, TopicsCycleAndNeverLeaveTheirRange) {
     EXPECT_EQ(clickOn(dlg.get(), dlg->findChild("bclose")), 1);
     EXPECT_TRUE(dlg->isFadingOut());
     screen.frames(8);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+// ---- the notice -------------------------------------------------------------------------------
+
+TEST(Notice, WrapKeepsWordsWholeAndCutsOnlyWordsWiderThanALine) {
+    const auto chars = [](const std::string& t) { return int(t.size()); };
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* text;
+        int width;
+        Lines lines;
+    } cases[] = {
+        {"one two three", 7, {"one two", "three"}},
+        {"one two three", 13, {"one two three"}},
+        {"a  b   c", 20, {"a b c"}},
+        {"first\n\nafter a gap", 20, {"first", "", "after a gap"}},
+        {"visit: https://example.org/games", 10, {"visit:", "https://ex", "ample.org/", "games"}},
+        {"", 10, {""}},
+        {"ab", 0, {"a", "b"}},  // no room at all: still a character a line, and an end
+    };
+    for (const auto& c : cases) EXPECT_EQ(NoticeDialog::wrap(c.text, c.width, chars), c.lines) << c.text;
+}
+
+TEST(Notice, ShowsItsTextInLinesThatFitAndItsButtonClosesIt) {
+    Ref<NoticeDialog> dlg = loadDialog<NoticeDialog>("NoticeDialog", "WebNoticeList");
+    ASSERT_TRUE(dlg);
+    Screen screen(dlg.get());
+    ASSERT_GT(dlg->getLineWidth(), 100);
+    const std::string address = "https://www.velmora.example/games/and/a/path/much/longer/than/one/line/of/the/notice";
+    dlg->showNotice(("No web browser could be started to show the page. You can visit it yourself at:\n" + address).c_str());
+    screen.frames(10);
+    EXPECT_TRUE(dlg->isVisible());
+    std::string joined;
+    int used = 0;
+    for (int i = 0; i < NoticeDialog::kLines; ++i) {
+        const std::string line = dlg->lineText(i).c_str();
+        if (!line.empty()) used = i + 1;
+        joined += line + (i < 2 ? " " : "");
+        auto* sprite = static_cast<NewFontSprite*>(dlg->childAt(dlg->childCount() - NoticeDialog::kLines + i));
+        EXPECT_LE(sprite->getWidth(), dlg->getLineWidth()) << line;
+    }
+    EXPECT_GE(used, 4);
+    EXPECT_NE(joined.find(address), std::string::npos) << joined;  // the address from line 3 on, cut only
+    // More than the lines hold: the last one ends in "...".
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "word" + std::to_string(i) + " ";
+    dlg->showNotice(many.c_str());
+    const std::string last = dlg->lineText(NoticeDialog::kLines - 1).c_str();
+    ASSERT_GE(last.size(), 3u);
+    EXPECT_EQ(last.substr(last.size() - 3), "...");
+    // Outside the panel the click is swallowed; "bok" fades the dialog out.
+    SpriteEvent beside(SpriteEvent::MOUSE_DOWN, 5, 5);
+    EXPECT_EQ(dlg->hitButton(&beside), 3);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(clickOn(dlg.get(), dlg->findChild("bok")), 1);
+    EXPECT_STREQ(dlg->getClickedName().c_str(), "bok");
+    EXPECT_TRUE(dlg->isFadingOut());
+    screen.frames(10);
     EXPECT_FALSE(dlg->isVisible());
 }
 

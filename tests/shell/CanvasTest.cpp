@@ -532,3 +532,43 @@ TEST(WebPage, OnlyHttpAddressesAreOpenedAndTheAddressIsOneArgument) {
     std::remove(script.c_str());
     rmdir(dir.c_str());
 }
+
+// The outcome tells a browser that came up from an opener that found none or never started.
+TEST(WebPage, TheOutcomeTellsWhetherABrowserCouldBeStarted) {
+    std::string dir = tempDir();
+    const auto script = [&](const char* name, const char* body) {
+        std::string path = dir + "/" + name;
+        std::ofstream f(path);
+        f << "#!/bin/sh\n" << body << "\n";
+        f.close();
+        chmod(path.c_str(), 0755);
+        return path;
+    };
+    const struct {
+        const char* what;
+        std::string opener;
+        const char* address;
+        WebOpening atOnce, atEnd;
+    } cases[] = {
+        {"opened", script("ok", "exit 0"), "https://example.org/", WebOpening::Running, WebOpening::Opened},
+        {"no browser", script("none", "exit 3"), "https://example.org/", WebOpening::Running, WebOpening::Failed},
+        {"killed", script("killed", "kill -9 $$"), "https://example.org/", WebOpening::Running, WebOpening::Failed},
+        {"no opener", dir + "/missing", "https://example.org/", WebOpening::Failed, WebOpening::Failed},
+        {"refused", script("unused", "exit 0"), "file:///etc/passwd", WebOpening::Refused, WebOpening::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setWebOpenerProgram(c.opener);
+        auto outcome = startWebAddress(c.address);
+        ASSERT_TRUE(outcome);
+        const WebOpening first = *outcome;
+        // A quick opener may already have ended.
+        EXPECT_TRUE(first == c.atOnce || (c.atOnce == WebOpening::Running && first == c.atEnd)) << int(first);
+        for (int i = 0; i < 500 && *outcome == WebOpening::Running; ++i) platform::sleepMs(10);
+        EXPECT_EQ(*outcome, c.atEnd);
+        EXPECT_EQ(openWebAddress(c.address), c.atOnce != WebOpening::Refused && c.atOnce != WebOpening::Failed);
+    }
+    setWebOpenerProgram("");
+    for (const char* f : {"ok", "none", "killed", "unused"}) std::remove((dir + "/" + f).c_str());
+    rmdir(dir.c_str());
+}

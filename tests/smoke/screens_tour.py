@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """A tour of the game's screens in the real program under a virtual X server, each reached by
-clicks and typed keys as a player would: the options, the instructions, the statistics, the
-map, the exit dialog, the trophy room (the last level reached with the level code, then the
-completion code) and the game-over dialog (a queue left to fill up).  A screenshot of each is
-written to the work directory; the tour fails when a screen does not change the picture.
+clicks and typed keys as a player would: the options (left with Escape after a knob was moved:
+opened again, they show the knob where it was), every page of the instructions and of the
+statistics, the notice of "More Games" when no browser can be started (a stand-in xdg-open that
+finds none), the map, the playing screen, the exit dialog, the trophy room (the last level
+reached with the level code, then the completion code) and the game-over dialog (a queue left
+to fill up).  A screenshot of each is written to the work directory; the tour fails when a
+screen does not change the picture.
 Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
 """
 import argparse
@@ -29,7 +32,8 @@ def centre(sprites, name, dialog=None, items=None):
         table = menu_smoke.sprites_of(items[kind.split(":", 1)[1].lstrip("+")])
     _, images, nums = table[name]
     w, h = menu_smoke.decode_png(items[images[0]])[:2]
-    return ox + nums[0] + w // max(1, nums[2]) // 2, oy + nums[1] + h // max(1, nums[3]) // 2
+    cols, rows = (nums[2], nums[3]) if len(nums) > 3 else (1, 1)  # a plain sprite has one frame
+    return ox + nums[0] + w // max(1, cols) // 2, oy + nums[1] + h // max(1, rows) // 2
 
 
 def main():
@@ -63,8 +67,14 @@ def main():
     program = os.path.join(app, "tesselar")
     shutil.copy2(args.program, program)
     shutil.copy2(args.archive, os.path.join(app, "tesselarui.bin"))
+    # An xdg-open that finds no browser, as on a desktop without one.
+    opener_dir = os.path.join(args.work, "bin")
+    os.makedirs(opener_dir)
+    with open(os.path.join(opener_dir, "xdg-open"), "w") as f:
+        f.write("#!/bin/sh\necho 'xdg-open: no method available for opening '\"$1\"'' >&2\nexit 3\n")
+    os.chmod(os.path.join(opener_dir, "xdg-open"), 0o755)
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(args.work, "config"), SDL_VIDEODRIVER="x11",
-               SDL_AUDIODRIVER="dummy")
+               SDL_AUDIODRIVER="dummy", PATH=opener_dir + os.pathsep + os.environ.get("PATH", ""))
 
     xvfb, name = smoke.start_xvfb()
     proc = None
@@ -89,6 +99,34 @@ def main():
             xtest.fake_input(d, X.ButtonRelease, 1)
             d.sync()
             time.sleep(wait)
+
+        def drag(start, end, wait=0.5):
+            xtest.fake_input(d, X.MotionNotify, x=-pos.x + ox + start[0], y=-pos.y + oy + start[1])
+            d.sync()
+            time.sleep(0.2)
+            xtest.fake_input(d, X.ButtonPress, 1)
+            d.sync()
+            time.sleep(0.2)
+            for k in range(1, 6):
+                x = start[0] + (end[0] - start[0]) * k // 5
+                y = start[1] + (end[1] - start[1]) * k // 5
+                xtest.fake_input(d, X.MotionNotify, x=-pos.x + ox + x, y=-pos.y + oy + y)
+                d.sync()
+                time.sleep(0.05)
+            xtest.fake_input(d, X.ButtonRelease, 1)
+            d.sync()
+            time.sleep(wait)
+
+        def press(keysym_name, wait=1.0):
+            code = d.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+            xtest.fake_input(d, X.KeyPress, code)
+            xtest.fake_input(d, X.KeyRelease, code)
+            d.sync()
+            time.sleep(wait)
+
+        def same_area(a, b, x0, y0, x1, y1):
+            return all(smoke.pixel(a, ox + x, oy + y) == smoke.pixel(b, ox + x, oy + y)
+                       for y in range(y0, y1, 7) for x in range(x0, x1, 7))
 
         def type_text(text, wait=0.3):
             for ch in text:
@@ -120,16 +158,41 @@ def main():
         keep("menu")
         click(at("bOptions"))
         keep("options")
+        opened = last[0]
+        # Escape leaves the options without keeping the knob that was moved.
+        knob = at("butfxknob", "Options")
+        drag(knob, (knob[0] - 120, knob[1]))
+        keep("options-dragged")
+        press("Escape")
+        click(at("bOptions"))
+        keep("options-escape")
+        _, panel_images, panel_nums = menu_smoke.sprites_of(items["OptionsList"])["panel"]
+        pw, ph = menu_smoke.decode_png(items[panel_images[0]])[:2]
+        if not same_area(opened, last[0], panel_nums[0], panel_nums[1], panel_nums[0] + pw, panel_nums[1] + ph):
+            failures.append("options-escape (the options opened again differ from before the change)")
         click(at("bclose", "Options"))
         click(at("bInstructions"))
         keep("instructions")
+        for page in ("traditional", "strategery", "revealer", "enigma"):
+            click(at("bnext", "Instructions"))
+            keep("instructions-" + page)
         click(at("bclose", "Instructions"))
         click(at("Scores"))
         keep("statistics")
+        for page in ("strategery", "revealer", "enigma"):
+            click(at("bnext", "hsdlg"))
+            keep("statistics-" + page)
         click(at("close", "hsdlg"))
+        click(at("MoreGames"), wait=2.0)
+        keep("more-games")
+        if "WebNotice" in sprites:
+            click(at("bok", "WebNotice"))
+        if not in_menu():
+            failures.append("more-games (the menu did not come back)")
         click(at("StartTraditional"), wait=2.0)
         keep("map")
-        click(at("Start", "MapScreen"), wait=2.0)
+        click(at("Start", "MapScreen"), wait=3.0)
+        keep("play-traditional")
         click(at("bQuit"))
         keep("exit-dialog")
         click(at("bno", "ExitDialog"))

@@ -57,7 +57,7 @@ const std::vector<std::string>& drawingOrder() {
         "MenuFrameFour", "ModeNames", "StartTraditional", "StartPuzzle", "StartAction", "StartStrategy",
         "bInstructions", "bOptions", "Scores", "Quit", "MoreGames", "Dim", "Paused", "bHint", "bResetPuzzle", "bPause",
         "bResume", "bQuit", "MenuDim", "MenuDim2", "MapScreen", "hsdlg", "Instructions", "Options", "GameOver",
-        "ExitDialog", "trophy"};
+        "ExitDialog", "WebNotice", "trophy"};
     return order;
 }
 

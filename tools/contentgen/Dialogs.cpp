@@ -1,5 +1,6 @@
 // The dialogs and their sub-lists: statistics ("hsdlg"), instructions ("Instructions"), options
-// ("Options"), the exit dialog ("ExitDialog") and the game-over dialog ("GameOver").  Every
+// ("Options"), the exit dialog ("ExitDialog"), the game-over dialog ("GameOver") and the notice
+// of a web page that could not be shown ("WebNotice").  Every
 // dialog covers the whole screen (so clicks beside its panel are swallowed), is modal and
 // starts hidden.
 #include "tools/contentgen/Screens.h"
@@ -433,6 +434,26 @@ void makeGameOver(Content& out, SpriteTable& sprites) {
     sprites.add(dialog("GameOver", "GameOverDialog", "GameOverList"));
 }
 
+// ---- the web page notice ------------------------------------------------------------------
+
+// What became of "More Games" when no page could be shown: the text and the address are set by
+// the game in the statistics font, centred, in lines of at most kNoticeTextW pixels.
+void makeWebNotice(Content& out, SpriteTable& sprites) {
+    constexpr int x = 180, y = 130, w = 440, h = 340;
+    constexpr int kNoticeTextW = 360;
+    Image panel = dialogPanel(w, h, 22, 661);
+    text(panel, "More Games", float(w) / 2, 62, 1, heading(30));
+    out.picture("noticePanel", panel, Format::Png);
+    writeSubList(out, "WebNoticeList",
+                 {
+                     {"panel", "Sprite", {"noticePanel"}, {x, y}},
+                     {"Text", "NewFontSprite", {kFontSheet, kFontTable}, {400, y + 88, 1}},
+                     button("bok", "btnOk", 325, y + h - 76, 1),
+                 },
+                 {kNoticeTextW});
+    sprites.add(dialog("WebNotice", "NoticeDialog", "WebNoticeList"));
+}
+
 }  // namespace
 
 void makeDialogs(Content& out, SpriteTable& sprites) {
@@ -441,6 +462,7 @@ void makeDialogs(Content& out, SpriteTable& sprites) {
     makeOptions(out, sprites);
     makeExitDialog(out, sprites);
     makeGameOver(out, sprites);
+    makeWebNotice(out, sprites);
 }
 
 }  // namespace cg

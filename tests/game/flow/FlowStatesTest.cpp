@@ -13,6 +13,8 @@
 #include "shell/WebPage.h"
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
+#include "sprites/DialogSprite.h"
+#include "sprites/NewFontSprite.h"
 #include "tests/game/flow/GameFixture.h"
 
 namespace {
@@ -257,6 +259,12 @@ TEST_F(FlowStates, MoreGamesOpensOnlyWebAddresses) {
     clickOn("MoreGames");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("file:///etc/passwd"), std::string::npos) << err;
+    // The refusal's notice is closed before the next try.
+    ASSERT_TRUE(visible("WebNotice"));
+    int x = 0, y = 0;
+    childCentre("WebNotice", "bok", x, y);
+    session->click(x, y);
+    session->frames(kFadeFrames);
 
     user->writeString(String("VISITURL"), String("https://example.org/more"));
     clickOn("MoreGames");
@@ -274,6 +282,80 @@ TEST_F(FlowStates, MoreGamesOpensOnlyWebAddresses) {
     std::remove(script.c_str());
     rmdir(dir.c_str());
     EXPECT_EQ(canvas->getState(), kMainMenu);
+}
+
+// When "More Games" shows no page, the game says so in its own notice, which its button closes.
+TEST_F(FlowStates, MoreGamesThatShowsNoPageSaysSoInTheGame) {
+    char dirTemplate[] = "/tmp/flow-notice-XXXXXX";
+    std::string dir = mkdtemp(dirTemplate);
+    const auto script = [&](const char* name, int status) {
+        std::string path = dir + "/" + name;
+        std::ofstream f(path);
+        f << "#!/bin/sh\nexit " << status << "\n";
+        f.close();
+        chmod(path.c_str(), 0755);
+        return path;
+    };
+    const std::string opens = script("opens", 0), noBrowser = script("no-browser", 3);
+    const struct {
+        const char* what;
+        std::string opener;
+        const char* address;
+        const char* firstWords;  // of the notice; null: no notice
+    } cases[] = {
+        {"a browser came up", opens, "https://example.org/more", nullptr},
+        {"xdg-open found no browser", noBrowser, "https://example.org/more", "No web browser"},
+        {"no xdg-open at all", dir + "/missing-opener", "https://example.org/very/long/address/that/cannot/fit/on/one/line/of/the/notice",
+         "No web browser"},
+        {"not a web address", opens, "file:///etc/passwd", "The page was not opened"},
+    };
+    // The notice's text: its lines, joined.
+    const auto noticeText = [&](std::string& firstLine) {
+        std::string all;
+        auto* d = static_cast<DialogSprite*>(sprite("WebNotice"));
+        for (int i = 0; i < d->childCount(); ++i) {
+            Sprite* c = d->childAt(i);
+            if (!c->instanceOf("NewFontSprite") || c->getName() == "Text") continue;
+            std::string line = static_cast<NewFontSprite*>(c)->getText().c_str();
+            if (firstLine.empty()) firstLine = line;
+            all += line;
+        }
+        return all;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setWebOpenerProgram(c.opener);
+        user->writeString(String("VISITURL"), String(c.address));
+        testing::internal::CaptureStderr();
+        clickOn("MoreGames");
+        for (int i = 0; i < 500 && canvas->webPageOutcome() == WebOpening::Running; ++i) platform::sleepMs(10);
+        session->frames(kFadeFrames);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(canvas->getState(), kMainMenu);
+        if (!c.firstWords) {
+            EXPECT_FALSE(visible("WebNotice"));
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        ASSERT_TRUE(visible("WebNotice"));
+        std::string first;
+        const std::string text = noticeText(first);
+        EXPECT_EQ(first.rfind(c.firstWords, 0), 0u) << first;
+        EXPECT_NE(text.find(c.address), std::string::npos) << text;
+        EXPECT_NE(err.find(c.address), std::string::npos) << err;
+        // The notice keeps the menu's buttons from the click; its own button closes it.
+        clickOn("StartTraditional");
+        EXPECT_EQ(canvas->getState(), kMainMenu);
+        int x = 0, y = 0;
+        childCentre("WebNotice", "bok", x, y);
+        session->click(x, y);
+        session->frames(kFadeFrames);
+        EXPECT_FALSE(visible("WebNotice"));
+        EXPECT_EQ(canvas->getState(), kMainMenu);
+    }
+    setWebOpenerProgram("");
+    for (const std::string& f : {opens, noBrowser}) std::remove(f.c_str());
+    rmdir(dir.c_str());
 }
 
 TEST_F(FlowStates, ShowLinkOffHidesMoreGames) {

@@ -24,6 +24,7 @@
 #include "resources/LoaderHooks.h"
 #include "resources/ResourceFile.h"
 #include "screens/HighScoreSprite.h"
+#include "screens/NoticeDialog.h"
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
 #include "sprites/DialogSprite.h"
@@ -139,6 +140,7 @@ const std::vector<Expect> kTopLevel = {
     {"Options", "OptionsSprite", 0, false},
     {"GameOver", "GameOverDialog", 0, false},
     {"ExitDialog", "ExitDlgSprite", 0, false},
+    {"WebNotice", "NoticeDialog", 0, false},
     {"trophy", "TrophySprite", 0, false},
 };
 
@@ -203,6 +205,9 @@ const std::vector<SubList>& subLists() {
           {"exitinstruct", "ButtonSprite", 3, true},
           {"exitoptions", "ButtonSprite", 3, true},
           {"byes", "ButtonSprite", 3, true}}},
+        {"WebNotice",
+         "WebNoticeList",
+         {{"panel", "Sprite", 0, true}, {"Text", "NewFontSprite", 0, true}, {"bok", "ButtonSprite", 3, true}}},
         {"GameOver",
          "GameOverList",
          {{"panel", "Sprite", 0, true}, {"retry", "ButtonSprite", 3, true}, {"OverMenu", "ButtonSprite", 3, true}}},
@@ -224,14 +229,14 @@ const std::vector<SubList>& subLists() {
 }
 
 // Buttons that the code never enables: they must start enabled (state 1).
-const std::set<std::string> kStartEnabled = {"close", "bclose", "bcancel", "byes", "bno", "retry", "OverMenu",
-                                             "exitinstruct", "exitoptions", "fullscreenhotspot"};
+const std::set<std::string> kStartEnabled = {"close", "bclose", "bcancel", "bok", "byes", "bno", "retry",
+                                             "OverMenu", "exitinstruct", "exitoptions", "fullscreenhotspot"};
 
 const char* const kTexts[] = {"IDS_GAMETITLE",   "IDS_LEVELSCOMPLETED", "IDS_TIMEPLAYED", "IDS_HIGHESTSCORE",
                               "IDS_MOSTPTSONLEVEL", "IDS_QUICKESTPUZZLE", "IDS_HINTS",     "IDS_STARS",
                               "IDS_WANDS",       "IDS_PICKS",           "IDS_MOSTSTONES", "IDS_LEASTSTONES",
                               "IDS_NODISCARDS",  "IDS_NOTSET",          "IDS_ONLEVEL",    "IDS_POINTSONLEVEL",
-                              "IDS_SECSONLEVEL"};
+                              "IDS_SECSONLEVEL", "IDS_NOBROWSER", "IDS_NOTWEBADDRESS"};
 const char* const kLabels[] = {"IDS_LEVELSCOMPLETED", "IDS_TIMEPLAYED", "IDS_HIGHESTSCORE", "IDS_MOSTPTSONLEVEL",
                                "IDS_QUICKESTPUZZLE",  "IDS_HINTS",      "IDS_STARS",        "IDS_WANDS",
                                "IDS_PICKS",           "IDS_MOSTSTONES", "IDS_LEASTSTONES",  "IDS_NODISCARDS"};
@@ -508,10 +513,11 @@ TEST_F(ContentArchive, EveryDialogClassExistsAndCarriesItsList) {
         auto* d = static_cast<DialogSprite*>(dlg);
         EXPECT_EQ(d->getWidth(), 800);
         EXPECT_EQ(d->getHeight(), 600);
-        // The sub-list's sprites come first, in list order; the statistics screen adds its
-        // text lines above them.
-        const bool statistics = std::string(list.dialog) == "hsdlg";
-        EXPECT_EQ(d->childCount(), int(list.children.size()) + (statistics ? HighScoreSprite::kLines : 0));
+        // The sub-list's sprites come first, in list order; the statistics screen and the
+        // notice add their text lines above them.
+        const std::string name = list.dialog;
+        const int lines = name == "hsdlg" ? HighScoreSprite::kLines : name == "WebNotice" ? NoticeDialog::kLines : 0;
+        EXPECT_EQ(d->childCount(), int(list.children.size()) + lines);
         for (size_t i = 0; i < list.children.size() && int(i) < d->childCount(); ++i)
             EXPECT_STREQ(d->childAt(int(i))->getName().c_str(), list.children[i].name);
         // Every dialog but the game-over one keeps the sub-list's name table.
