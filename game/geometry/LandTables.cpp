@@ -97,6 +97,15 @@ void LandTables::readStoneTypes(const uint8_t* data, size_t size) {
         }
         stoneTable.push_back(std::move(s));
     }
+    // A rotation name matches a stone's name ignoring case; the land number that both carry
+    // in their identities is the same on both sides and cannot change the answer.
+    rotationTable.assign(stoneTable.size(), -1);
+    for (size_t t = 0; t < stoneTable.size(); ++t)
+        for (size_t i = 0; i < stoneTable.size(); ++i)
+            if (equalsIgnoreCase(stoneTable[i].name, stoneTable[t].rotationName)) {
+                rotationTable[t] = int(i);
+                break;
+            }
 }
 
 int LandTables::fishTypeOf(int fish) const {
@@ -144,9 +153,7 @@ int LandTables::stoneTypeByName(const std::string& text) const {
 }
 
 int LandTables::rotationOf(int type) const {
-    const StoneType* s = stone(type);
-    if (!s) return -1;
-    return stoneTypeByName(s->rotationName + std::to_string(landNumber));
+    return type >= 0 && type < int(rotationTable.size()) ? rotationTable[size_t(type)] : -1;
 }
 
 std::vector<int> LandTables::rotationCycle(int type) const {

@@ -129,6 +129,9 @@ private:
     std::vector<LandFish> fishTable;
     std::vector<LandFishType> fishTypeTable;
     std::vector<StoneType> stoneTable;
+    // rotationOf for every type, worked out once when the stone table is read: the game, the
+    // robot and the level checker ask for it on every turn and every search step.
+    std::vector<int> rotationTable;
 };
 
 // Little-endian field readers over a record (the caller keeps within the record).
