@@ -36,6 +36,10 @@ case "$mode" in
       rm -rf build-fuzz/seeds
       python3 tests/fuzz/archive_seeds.py "$archive" build-fuzz/seeds
     fi
+    # The targets run side by side, one a core, each for the whole time; the logs are read
+    # once all have ended, so that a finding is reported with its target's name.
+    running=0
+    names=""
     for f in build-fuzz/tests/fuzz/*/fuzz_*; do
       [ -x "$f" ] || continue
       name=$(basename "$f")
@@ -47,10 +51,23 @@ case "$mode" in
       [ -d "build-fuzz/seeds/$name" ] && seeds="$seeds build-fuzz/seeds/$name"
       echo "== $name for ${secs}s"
       log=build-fuzz/$name.log
-      if ! "$f" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds >"$log" 2>&1; then
-        tail -n 60 "$log"; echo "fuzzer $name failed" >&2; exit 1
+      rm -f "$log.failed"
+      ( "$f" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds >"$log" 2>&1 ||
+          touch "$log.failed" ) &
+      names="$names $name"
+      running=$((running + 1))
+      if [ "$running" -ge "$jobs" ]; then wait; running=0; fi
+    done
+    wait
+    failed=0
+    for name in $names; do
+      log=build-fuzz/$name.log
+      if [ -e "$log.failed" ]; then
+        tail -n 60 "$log"; echo "fuzzer $name failed" >&2; failed=1
+      else
+        echo "$name: $(tail -n 1 "$log")"
       fi
-      tail -n 1 "$log"
-    done ;;
+    done
+    [ "$failed" -eq 0 ] || exit 1 ;;
   *) echo "unknown mode: $mode" >&2; exit 2 ;;
 esac
