@@ -7,7 +7,7 @@ libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-cor
 libsqlite3-dev libpixman-1-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev
 libogg-dev libvorbis-dev libmpg123-dev libopenmpt-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-clang libclang-rt-14-dev xvfb xfonts-base xdotool x11-utils imagemagick
+clang libclang-rt-14-dev xvfb xfonts-base xdotool x11-utils imagemagick weston libegl-mesa0 libgl1-mesa-dri
 desktop-file-utils appstream lintian man-db groff-base dpkg-dev"
 # One query for all of them (a query per package takes seconds on a busy machine).
 installed=" $(dpkg-query -W -f='${Package} ${Status}\n' $PKGS 2>/dev/null | awk '/ install ok installed$/ {print $1}' | tr '\n' ' ' || true) "
