@@ -95,9 +95,12 @@ public:
     ~SdlWindow() override { destroyNative(); }
 
     void destroyNative() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        texture = nullptr;
+        renderer = nullptr;
         if (win) SDL_DestroyWindow(win);
         win = nullptr;
-        surface = nullptr;
     }
 
     void show(bool visible) override {
@@ -121,7 +124,6 @@ public:
         if (!win) return false;
         if (on == isFullScreen()) return true;
         if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-        surface = nullptr;
         if (on) {
             // Without a window manager nobody acts on the full-screen request: the window keeps
             // its size while SDL believes it covers the screen.  Cover the screen ourselves.
@@ -185,7 +187,7 @@ public:
     }
 
     // The picture goes into what the player sees: the window's real size where the server
-    // tells it, never more than SDL's surface (which has SDL's idea of the size).
+    // tells it, never more than SDL's idea of the size (which its renderer draws into).
     void refreshOutputSize() {
         int w = picW, h = picH;
         if (win) SDL_GetWindowSize(win, &w, &h);
@@ -197,7 +199,6 @@ public:
         outW = std::max(1, w);
         outH = std::max(1, h);
     }
-    void dropSurface() { surface = nullptr; }
 
     SDL_Window* win;
     Uint32 id;
@@ -208,8 +209,9 @@ protected:
     void presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool bars) override;
 
 private:
-    SDL_Surface* surface = nullptr;  // the window's surface; refetched after a resize
-    std::vector<uint32_t> scratch;   // for surfaces that are not 32-bit XRGB
+    bool ensureRenderer();
+    SDL_Renderer* renderer = nullptr;  // made on the first present
+    SDL_Texture* texture = nullptr;    // the picture, updated where it changed
     std::atomic<int> outW, outH;
 };
 
@@ -411,59 +413,55 @@ void SdlWindow::centre() {
     SDL_SetWindowPosition(win, x + left, y + top);
 }
 
-void SdlWindow::presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool bars) {
-    if (!win) return;
-    // The output is the surface's top-left part the window really shows (all of it, normally).
-    auto holds = [](const SDL_Surface* s, const Letterbox& b) {
-        return s->w >= b.outputWidth && s->h >= b.outputHeight;
-    };
-    if (!surface || !holds(surface, box)) {
-        surface = SDL_GetWindowSurface(win);
-        if (!surface) return;
-        if (!holds(surface, box)) {
-            // The size changed under us: present the whole picture at the new size.
-            refreshOutputSize();
-            Letterbox now = letterbox();
-            std::vector<WindowRect> all{WindowRect{0, 0, picW, picH}};
-            if (holds(surface, now)) presentRects(all, now, true);
-            return;
+// The picture is shown through an SDL renderer: a streaming texture of the picture, updated in
+// the rectangles that changed, drawn scaled into the window with the bars around it.  This is
+// the one path that shows on both X11 and Wayland (SDL's Wayland driver has no plain window
+// framebuffer to draw into).  On X11 the software renderer is asked for: it draws straight into
+// the window's shared-memory image, with no GL context or driver threads behind it.
+bool SdlWindow::ensureRenderer() {
+    if (renderer && texture) return true;
+    if (!renderer) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool x11 = driver && std::string(driver) == "x11";
+        renderer = SDL_CreateRenderer(win, -1, x11 ? SDL_RENDERER_SOFTWARE : 0);
+        if (!renderer && !x11) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            static std::atomic<bool> told{false};
+            if (!told.exchange(true))
+                std::fprintf(stderr, "tesselar: cannot draw into the window: %s\n", SDL_GetError());
+            return false;
         }
-        bars = true;  // a new surface starts blank
     }
-    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
-                        surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    uint32_t* out;
-    int stride;
-    if (direct) {
-        out = static_cast<uint32_t*>(surface->pixels);
-        stride = surface->pitch / 4;
-    } else {
-        scratch.resize(size_t(box.outputWidth) * size_t(box.outputHeight));
-        out = scratch.data();
-        stride = box.outputWidth;
-    }
-    std::vector<SDL_Rect> changed;
-    if (bars) {
-        fillBars(box, barColour(), out, stride);
-        changed.push_back(SDL_Rect{0, 0, box.outputWidth, box.outputHeight});
-    }
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picW, picH);
+    if (!texture) return false;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_Rect all{0, 0, picW, picH};
+    SDL_UpdateTexture(texture, &all, framePixels(), picW * 4);
+    return true;
+}
+
+void SdlWindow::presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool) {
+    if (!win || !ensureRenderer()) return;
     for (const WindowRect& r : rects) {
-        scalePicture(box, framePixels(), picW, r, out, stride);
-        WindowRect o = pictureToOutput(box, r);
-        if (!bars && !o.empty()) changed.push_back(SDL_Rect{o.x, o.y, o.width, o.height});
+        if (r.empty()) continue;
+        SDL_Rect sr{r.x, r.y, r.width, r.height};
+        SDL_UpdateTexture(texture, &sr, framePixels() + size_t(r.y) * size_t(picW) + size_t(r.x), picW * 4);
     }
-    if (!direct) {
-        for (const SDL_Rect& c : changed) {
-            const uint32_t* src = scratch.data() + size_t(c.y) * size_t(stride) + size_t(c.x);
-            uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + size_t(c.y) * size_t(surface->pitch) +
-                           size_t(c.x) * size_t(surface->format->BytesPerPixel);
-            SDL_ConvertPixels(c.w, c.h, SDL_PIXELFORMAT_RGB888, src, stride * 4, surface->format->format, dst,
-                              surface->pitch);
-        }
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!changed.empty()) SDL_UpdateWindowSurfaceRects(win, changed.data(), int(changed.size()));
+    // The letterbox is in window units; the renderer may count more pixels (a scaled desktop).
+    int pw = box.outputWidth, ph = box.outputHeight;
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    const double sx = box.outputWidth > 0 ? double(pw) / box.outputWidth : 1.0;
+    const double sy = box.outputHeight > 0 ? double(ph) / box.outputHeight : 1.0;
+    SDL_Rect dest{int(box.dest.x * sx + 0.5), int(box.dest.y * sy + 0.5), int(box.dest.width * sx + 0.5),
+                  int(box.dest.height * sy + 0.5)};
+    // Sharp at whole scales, smooth in between.
+    const bool whole = dest.w % picW == 0 && dest.h % picH == 0;
+    SDL_SetTextureScaleMode(texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const uint32_t bar = barColour();
+    SDL_SetRenderDrawColor(renderer, Uint8(bar >> 16), Uint8(bar >> 8), Uint8(bar), 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &dest);
+    SDL_RenderPresent(renderer);
 }
 
 void SdlWindowSystem::translateWindowEvent(const SDL_WindowEvent& e) {
@@ -515,7 +513,6 @@ void SdlWindowSystem::translateWindowEvent(const SDL_WindowEvent& e) {
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
-        w->dropSurface();
         w->refreshOutputSize();
         w->presentAll();
         break;
@@ -698,8 +695,6 @@ std::unique_ptr<WindowSystem> createSdlWindowSystem() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Leaving full screen on deactivation is the program's own decision.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // The window surface is all the program draws on; no accelerated renderer behind it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A driver named in SDL_VIDEODRIVER is taken as asked.  Otherwise the program wants a real
     // display: SDL would fall back to a driver that draws nowhere, and the game would run
     // unseen until killed.
@@ -715,10 +710,14 @@ std::unique_ptr<WindowSystem> createSdlWindowSystem() {
     }
     if (!named) {
         // Only the drivers of the displays that are set: no probing of others (and none of
-        // their complaints on standard error).
+        // their complaints on standard error).  With both set (a Wayland desktop running
+        // XWayland) X11 comes first: the compositor's X server gives the window the desktop's
+        // own title bar, moving and full screen on every compositor (GNOME draws no title bar
+        // for SDL's Wayland windows without libdecor), and this is SDL's own order too.
+        // Wayland is used when it is the only display.
         std::string drivers;
-        if (set("WAYLAND_DISPLAY")) drivers = "wayland";
-        if (set("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+        if (set("DISPLAY")) drivers = "x11";
+        if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -735,7 +734,12 @@ std::unique_ptr<WindowSystem> createSdlWindowSystem() {
         }
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::string(driver) == "x11") keepXErrorsFromEndingTheProcess();
+    if (driver && std::string(driver) == "x11") {
+        keepXErrorsFromEndingTheProcess();
+        // The software renderer draws into X11's own shared-memory image of the window (not
+        // into a GL texture standing in for it).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_StartTextInput();
     return std::unique_ptr<WindowSystem>(new SdlWindowSystem());
 }

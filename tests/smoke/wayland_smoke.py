@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""The real program on Wayland: weston (its X11 backend, pixman renderer) runs inside Xvfb, and
+the game is started with WAYLAND_DISPLAY naming weston's socket and no DISPLAY, so it can only
+use SDL's Wayland driver.  A screenshot of the Xvfb screen must show the game's main menu inside
+weston's output (found by its pixels wherever weston placed the window); a click on "Options"
+must change the screen; Escape leaves the options, and the menu's "Quit" must end the program
+with status 0.  The screenshot is written to the work folder.
+Exit status 77 means the test cannot run here (no Xvfb, python3-xlib or weston).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import menu_smoke as menu
+import smoke
+
+SKIP = 77
+SOCKET = "tesselar-wayland-smoke"
+
+
+def grab(d, width, height):
+    from Xlib import X
+    img = d.screen().root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+    data = img.data if isinstance(img.data, (bytes, bytearray)) else bytes(img.data)
+    return width, height, data
+
+
+def find_picture(shot, points):
+    """The screen position of the game's 800 x 600 picture, found by the points, or None."""
+    width, height, data = shot
+    x0, y0, want = points[0]
+    for oy in range(0, height - 600 + 1):
+        for ox in range(0, width - 800 + 1):
+            i = ((oy + y0) * width + ox + x0) * 4
+            if abs(data[i + 2] - want[0]) > 8 or abs(data[i + 1] - want[1]) > 8 or abs(data[i] - want[2]) > 8:
+                continue
+            if menu.matches(shot, ox, oy, points) == len(points):
+                return ox, oy
+    return None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--archive", required=True)
+    ap.add_argument("--work", required=True)
+    args = ap.parse_args()
+    missing = smoke.x_tools_missing()
+    if not missing and not shutil.which("weston"):
+        missing = "weston is not installed"
+    if missing:
+        print(missing + "; skipping")
+        return SKIP
+    from Xlib import X, XK, display as xdisplay
+    from Xlib.ext import xtest
+
+    items = menu.read_archive(args.archive)
+    sprites = menu.sprites_of(items["datfile"])
+    _, intro_images, intro_nums = sprites["Intro"]
+    intro = menu.decode_png(items[intro_images[0]])
+    intro_rows = intro_nums[3] if len(intro_nums) > 3 and intro_nums[3] > 0 else 1
+    menu_points = menu.opaque_points(intro, intro_nums[0], intro_nums[1], intro[1] // intro_rows)
+
+    def centre(name):
+        _, images, nums = sprites[name]
+        w, h = menu.decode_png(items[images[0]])[:2]
+        return nums[0] + w // max(1, nums[2]) // 2, nums[1] + h // max(1, nums[3]) // 2
+
+    program, app, env = smoke.prepare_app(args.program, args.archive, args.work)
+    runtime = tempfile.mkdtemp(prefix="tesselar-wayland-")
+    os.chmod(runtime, 0o700)
+    xvfb, name = smoke.start_xvfb()
+    weston = proc = None
+    width, height = 1024, 768
+    try:
+        wenv = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime)
+        weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + SOCKET,
+                                   "--width=%d" % width, "--height=%d" % height, "--idle-time=0"],
+                                  env=wenv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 30
+        while time.time() < deadline and not os.path.exists(os.path.join(runtime, SOCKET)):
+            time.sleep(0.1)
+        if not os.path.exists(os.path.join(runtime, SOCKET)):
+            print("FAIL: weston did not open its socket", file=sys.stderr)
+            return 1
+        for k in ("DISPLAY", "SDL_VIDEODRIVER"):
+            env.pop(k, None)
+        env.update(WAYLAND_DISPLAY=SOCKET, XDG_RUNTIME_DIR=runtime, LIBGL_ALWAYS_SOFTWARE="1")
+        proc = subprocess.Popen([program], cwd=app, env=env, stderr=subprocess.PIPE, text=True)
+        d = xdisplay.Display(name)
+        at = None
+        deadline = time.time() + 60
+        while time.time() < deadline and at is None and proc.poll() is None:
+            time.sleep(0.3)
+            shot = grab(d, width, height)
+            at = find_picture(shot, menu_points)
+        smoke.write_png(os.path.join(args.work, "wayland-menu.png"), width, height,
+                        lambda x, y: smoke.pixel(shot, x, y) + (255,))
+        if at is None:
+            print("FAIL: the menu never showed inside weston (screenshot wayland-menu.png)", file=sys.stderr)
+            return 1
+        ox, oy = at
+        print("main menu shown by the Wayland client at (%d, %d) of weston's output" % (ox, oy))
+
+        def click(point):
+            xtest.fake_input(d, X.MotionNotify, x=ox + point[0], y=oy + point[1])
+            d.sync()
+            time.sleep(0.3)
+            xtest.fake_input(d, X.ButtonPress, 1)
+            d.sync()
+            time.sleep(0.05)
+            xtest.fake_input(d, X.ButtonRelease, 1)
+            d.sync()
+
+        def menu_shows():
+            return menu.matches(grab(d, width, height), ox, oy, menu_points) == len(menu_points)
+
+        def wait_for(cond, seconds):
+            deadline = time.time() + seconds
+            while time.time() < deadline:
+                if cond():
+                    return True
+                time.sleep(0.1)
+            return False
+
+        click(centre("bOptions"))
+        if not wait_for(lambda: not menu_shows(), 10):
+            print("FAIL: a click on Options did not change the screen", file=sys.stderr)
+            return 1
+        print("a click on Options changed the screen")
+        code = d.keysym_to_keycode(XK.string_to_keysym("Escape"))
+        xtest.fake_input(d, X.KeyPress, code)
+        xtest.fake_input(d, X.KeyRelease, code)
+        d.sync()
+        if not wait_for(menu_shows, 10):
+            print("FAIL: Escape did not bring the menu back", file=sys.stderr)
+            return 1
+        click(centre("Quit"))
+        try:
+            _, err = proc.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            print("FAIL: the program did not end after Quit", file=sys.stderr)
+            return 1
+        if proc.returncode != 0:
+            print("FAIL: exit status %d: %s" % (proc.returncode, err[-500:]), file=sys.stderr)
+            return 1
+        proc = None
+        print("Quit ended the program with status 0")
+        return 0
+    finally:
+        if proc is not None:
+            proc.kill()
+            proc.communicate()
+        if weston is not None:
+            weston.terminate()
+            try:
+                weston.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                weston.kill()
+                weston.wait()
+        smoke.stop(None, xvfb)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
