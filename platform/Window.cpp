@@ -318,8 +318,13 @@ bool WindowSystem::handleInternal(Message& m) {
     return false;
 }
 
-void WindowSystem::deliverTermination() {
-    if (terminationDelivered || modalDepth > 0 || terminationSignal() == 0) return;
+void WindowSystem::requestOutsideClose() {
+    outsideClose = true;
+    if (!isWindowThread()) wakeUp();
+}
+
+void WindowSystem::deliverOutsideClose() {
+    if (terminationDelivered || modalDepth > 0 || (terminationSignal() == 0 && !outsideClose)) return;
     for (Window* w : liveWindows()) {
         if (w->messageBox) continue;
         terminationDelivered = true;
@@ -337,7 +342,7 @@ bool WindowSystem::runModal(Window* w, const std::function<bool(const Message&)>
     std::vector<Message> others;
     bool closed = false;
     for (;;) {
-        if (terminationSignal() != 0) break;
+        if (terminationSignal() != 0 || outsideClose) break;
         Message m;
         if (!takeQueued(m)) {
             pumpNative(0);
@@ -366,7 +371,7 @@ bool WindowSystem::runModal(Window* w, const std::function<bool(const Message&)>
 }
 
 bool WindowSystem::peekMessage(Message& m) {
-    deliverTermination();
+    deliverOutsideClose();
     for (;;) {
         if (!takeQueued(m)) {
             pumpNative(0);

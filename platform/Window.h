@@ -70,6 +70,8 @@ enum class MessageType {
     Paint,            // part of the picture needs drawing: takeUpdateRegion tells which
     Timer,            // code: the timer's id
     User,             // a posted message: code, a, b
+    Visibility,       // code 1: the window can be seen again; 0: it cannot (minimised, unmapped or
+                      // fully covered)
     Destroyed,        // the window was destroyed (the last message it gets)
     Quit,             // postQuit: code is the exit code
 };
@@ -246,6 +248,9 @@ public:
     // --- any thread ---
     void postMessage(Window* w, int code, intptr_t a = 0, intptr_t b = 0);
     void postQuit(int exitCode);
+    // Something outside the program ends it as a close would (the display connection broke):
+    // the first window that is not a message box gets one Close, as for a termination signal.
+    void requestOutsideClose();
     bool isWindowThread() const { return std::this_thread::get_id() == windowThread; }
 
     // The desktop's colour depth in bits per pixel as programs see it (32 for the usual
@@ -285,9 +290,9 @@ private:
     enum : int { kPresentCode = -1000, kPaintCode = -1001, kBoxCode = -1002 };
     struct BoxRequest;
     bool takeQueued(Message& m);     // false when the queue is empty
-    // After a termination signal: a Close message for the first window that is not a message
-    // box, once, unless a modal loop runs (it ends first).
-    void deliverTermination();
+    // After a termination signal or an outside close: a Close message for the first window that
+    // is not a message box, once, unless a modal loop runs (it ends first).
+    void deliverOutsideClose();
     bool handleInternal(Message& m); // true when m was consumed by the system
     int nextTimerWait();             // ms to the next due timer (-1: none)
     bool takeDueTimer(Message& m);
@@ -306,6 +311,7 @@ private:
     std::vector<Timer> timers;  // window thread only
     int modalDepth = 0;               // window thread only
     bool terminationDelivered = false;  // window thread only
+    std::atomic<bool> outsideClose{false};
     std::mutex boxLock;  // guards boxes
     std::condition_variable boxDone;
     std::vector<std::shared_ptr<BoxRequest>> boxes;  // boxes asked for by other threads

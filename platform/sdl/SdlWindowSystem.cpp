@@ -58,6 +58,8 @@ void keepXErrorsFromEndingTheProcess() {
 // Set while a message box of ours is up, and for a moment after it closed: the focus changes
 // it causes are not the user's switching to another program.
 std::atomic<int> messageBoxDepth{0};
+// Set (once, by Xlib's handler) when the connection to the X server broke.
+std::atomic<bool> displayLost{false};
 std::atomic<uint32_t> messageBoxClosed{0};
 
 bool focusFromMessageBox() {
@@ -95,6 +97,14 @@ public:
     ~SdlWindow() override { destroyNative(); }
 
     void destroyNative() {
+        if (displayLost) {
+            // Nothing can be asked of a broken connection (SDL would wait for ever for the
+            // window's unmapping): the process is ending, the window is simply let go.
+            texture = nullptr;
+            renderer = nullptr;
+            win = nullptr;
+            return;
+        }
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         texture = nullptr;
@@ -104,7 +114,7 @@ public:
     }
 
     void show(bool visible) override {
-        if (!win) return;
+        if (!win || displayLost) return;
         if (visible) SDL_ShowWindow(win);
         else SDL_HideWindow(win);
     }
@@ -121,7 +131,7 @@ public:
         SDL_FreeSurface(s);
     }
     bool setFullScreen(bool on) override {
-        if (!win) return false;
+        if (!win || displayLost) return false;
         if (on == isFullScreen()) return true;
         if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
         if (on) {
@@ -200,10 +210,15 @@ public:
         outH = std::max(1, h);
     }
 
+    // Whether the player can see the window now; a Visibility message tells each change.
+    void updateSeen();
+
     SDL_Window* win;
     Uint32 id;
+    unsigned long nativeId = 0;  // the X window (0 on other drivers)
     bool captured = false;
     bool wasMinimized = false;
+    bool shownNow = false, minimizedNow = false, coveredNow = false, seen = true;
 
 protected:
     void presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool bars) override;
@@ -228,7 +243,9 @@ public:
         for (Window* w : liveWindows()) static_cast<SdlWindow*>(w)->destroyNative();
         cursors.clear();
         install(nullptr);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // After the display went away SDL's closing of its other connection to it would end the
+        // process (status 1) in Xlib: the process is ending anyway, so it is left as it is.
+        if (!displayLost) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     Window* createWindow(int pw, int ph, bool resizable) override {
@@ -306,12 +323,26 @@ protected:
                 if (left <= 0) return;
             }
             if (!display.attached())
-                if (SdlWindow* w = first()) display.attach(w->win);
+                if (SdlWindow* w = first()) {
+                    display.attach(w->win);
+                    survivePeerLoss(w->win, [] {
+                        displayLost = true;
+                        wakeNow();
+                    });
+                }
+            if (displayLost && !lossTold) {
+                // The display server went away: the game closes as if its window had been
+                // closed; nothing more is read from the broken connection.
+                lossTold = true;
+                std::fprintf(stderr, "tesselar: the connection to the display was lost; closing the game\n");
+                requestOutsideClose();
+                return;
+            }
             // Events SDL's own calls queued while ours ran are handled before any sleep.
             if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) continue;
             pollfd fds[2] = {{wakeDescriptor(), POLLIN, 0}, {-1, POLLIN, 0}};
             int count = 1;
-            if (display.attached()) {
+            if (display.attached() && !displayLost) {
                 if (!display.prepare()) continue;  // events were read already: take them
                 fds[1].fd = display.descriptor();
                 count = 2;
@@ -332,6 +363,9 @@ protected:
     }
     void wakeUp() override { wakeNow(); }
     void releaseNative(Window* w) override { static_cast<SdlWindow*>(w)->destroyNative(); }
+
+public:
+    void post(const Message& m) { push(m); }
 
 private:
     SdlWindow* find(Uint32 windowId) {
@@ -376,6 +410,7 @@ private:
         return name != "dummy" && name != "offscreen" && name != "evdev";
     }();
     DisplayWait display;
+    bool lossTold = false;
     std::vector<std::unique_ptr<SdlCursor>> cursors;
     MessageBoxPresenter previousPresenter;
 };
@@ -391,6 +426,8 @@ SDL_HitTestResult SDLCALL cornerHitTest(SDL_Window* win, const SDL_Point* p, voi
 SdlWindow::SdlWindow(SdlWindowSystem& s, SDL_Window* w, int pw, int ph, bool res)
     : Window(s, pw, ph, res), win(w), id(SDL_GetWindowID(w)), outW(pw), outH(ph) {
     refreshOutputSize();
+    nativeId = nativeWindowId(win);
+    watchVisibility(win);
     if (res) SDL_SetWindowHitTest(win, cornerHitTest, nullptr);
 }
 
@@ -441,7 +478,7 @@ bool SdlWindow::ensureRenderer() {
 }
 
 void SdlWindow::presentRects(const std::vector<WindowRect>& rects, const Letterbox& box, bool) {
-    if (!win || !ensureRenderer()) return;
+    if (!win || displayLost || !ensureRenderer()) return;
     for (const WindowRect& r : rects) {
         if (r.empty()) continue;
         SDL_Rect sr{r.x, r.y, r.width, r.height};
@@ -462,6 +499,18 @@ void SdlWindow::presentRects(const std::vector<WindowRect>& rects, const Letterb
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &dest);
     SDL_RenderPresent(renderer);
+}
+
+void SdlWindow::updateSeen() {
+    const bool now = shownNow && !minimizedNow && !coveredNow;
+    if (now == seen) return;
+    seen = now;
+    Message m;
+    m.type = MessageType::Visibility;
+    m.code = now ? 1 : 0;
+    m.window = this;
+    m.time = tickCount();
+    static_cast<SdlWindowSystem&>(sys).post(m);
 }
 
 void SdlWindowSystem::translateWindowEvent(const SDL_WindowEvent& e) {
@@ -493,11 +542,15 @@ void SdlWindowSystem::translateWindowEvent(const SDL_WindowEvent& e) {
         queue(w, m);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        w->minimizedNow = true;
+        w->updateSeen();
         w->wasMinimized = true;
         m.type = MessageType::Minimized;
         queue(w, m);
         break;
     case SDL_WINDOWEVENT_RESTORED:
+        w->minimizedNow = false;
+        w->updateSeen();
         if (w->wasMinimized) {
             w->wasMinimized = false;
             m.type = MessageType::Restored;
@@ -517,6 +570,14 @@ void SdlWindowSystem::translateWindowEvent(const SDL_WindowEvent& e) {
         w->presentAll();
         break;
     case SDL_WINDOWEVENT_SHOWN:
+        w->shownNow = true;
+        w->updateSeen();
+        w->presentAll();
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        w->shownNow = false;
+        w->updateSeen();
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
         w->presentAll();
         break;
@@ -585,6 +646,24 @@ void SdlWindowSystem::translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         translateWindowEvent(e.window);
         break;
+    case SDL_SYSWMEVENT: {
+        const NativeWindowNews news = readNativeEvent(e.syswm.msg);
+        if (news.kind == NativeWindowNews::Nothing || news.window == 0) break;
+        SdlWindow* w = nullptr;
+        for (Window* x : liveWindows())
+            if (static_cast<SdlWindow*>(x)->nativeId == news.window) w = static_cast<SdlWindow*>(x);
+        if (!w) break;  // not ours, or one we destroyed ourselves
+        if (news.kind == NativeWindowNews::Destroyed) {
+            // Another program destroyed the window: the game closes as if its close button had
+            // been pressed (the game in progress is saved and the program ends).
+            m.type = MessageType::Close;
+            queue(w, m);
+        } else {
+            w->coveredNow = news.kind == NativeWindowNews::Covered;
+            w->updateSeen();
+        }
+        break;
+    }
     case SDL_QUIT:
         // SDL's own quit request: close the main window the normal way.
         if (SdlWindow* w = first()) {
@@ -740,6 +819,9 @@ std::unique_ptr<WindowSystem> createSdlWindowSystem() {
         // into a GL texture standing in for it).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    // X events about our windows that SDL does not report itself (destroyed from outside, fully
+    // covered) come as SDL_SYSWMEVENT.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
     return std::unique_ptr<WindowSystem>(new SdlWindowSystem());
 }

@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <cstdio>
+
 namespace platform {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -14,6 +16,9 @@ struct Xlib {
     int (*getAttributes)(Display*, ::Window, XWindowAttributes*) = nullptr;
     int (*moveResize)(Display*, ::Window, int, int, unsigned, unsigned) = nullptr;
     int (*sync)(Display*, int) = nullptr;
+    int (*selectInput)(Display*, ::Window, long) = nullptr;
+    void (*setIOErrorExitHandler)(Display*, void (*)(Display*, void*), void*) = nullptr;
+    XIOErrorHandler (*setIOErrorHandler)(XIOErrorHandler) = nullptr;
     bool ok = false;
 };
 
@@ -25,6 +30,11 @@ const Xlib& xlib() {
         l.getAttributes = reinterpret_cast<decltype(l.getAttributes)>(dlsym(h, "XGetWindowAttributes"));
         l.moveResize = reinterpret_cast<decltype(l.moveResize)>(dlsym(h, "XMoveResizeWindow"));
         l.sync = reinterpret_cast<decltype(l.sync)>(dlsym(h, "XSync"));
+        l.selectInput = reinterpret_cast<decltype(l.selectInput)>(dlsym(h, "XSelectInput"));
+        // Xlib 1.7 and later.
+        l.setIOErrorHandler = reinterpret_cast<decltype(l.setIOErrorHandler)>(dlsym(h, "XSetIOErrorHandler"));
+        l.setIOErrorExitHandler =
+            reinterpret_cast<decltype(l.setIOErrorExitHandler)>(dlsym(h, "XSetIOErrorExitHandler"));
         l.ok = l.getAttributes && l.moveResize && l.sync;
         dlclose(h);  // SDL keeps it loaded
         return l;
@@ -64,10 +74,69 @@ bool nativeMoveResize(SDL_Window* win, int x, int y, int width, int height) {
     return true;
 }
 
+unsigned long nativeWindowId(SDL_Window* win) {
+    Display* d;
+    ::Window w;
+    return x11Handles(win, d, w) ? static_cast<unsigned long>(w) : 0ul;
+}
+
+void watchVisibility(SDL_Window* win) {
+    Display* d;
+    ::Window w;
+    if (!x11Handles(win, d, w) || !xlib().selectInput) return;
+    XWindowAttributes a;
+    if (!xlib().getAttributes(d, w, &a)) return;
+    xlib().selectInput(d, w, a.your_event_mask | VisibilityChangeMask);
+}
+
+NativeWindowNews readNativeEvent(const SDL_SysWMmsg* msg) {
+    NativeWindowNews news;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return news;
+    const XEvent& e = msg->msg.x11.event;
+    if (e.type == DestroyNotify) {
+        news.kind = NativeWindowNews::Destroyed;
+        news.window = e.xdestroywindow.window;
+    } else if (e.type == VisibilityNotify) {
+        news.kind = e.xvisibility.state == VisibilityFullyObscured ? NativeWindowNews::Covered
+                                                                   : NativeWindowNews::Uncovered;
+        news.window = e.xvisibility.window;
+    }
+    return news;
+}
+
+namespace {
+void (*peerLost)() = nullptr;
+void onPeerLost(Display*, void*) {
+    if (peerLost) peerLost();
+    peerLost = nullptr;
+}
+// Xlib's own handler ends the process; this one only says what happened (once).
+int reportPeerLoss(Display*) {
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "tesselar: the X server closed the connection\n");
+    told = true;
+    return 0;
+}
+}  // namespace
+
+bool survivePeerLoss(SDL_Window* win, void (*lost)()) {
+    Display* d;
+    ::Window w;
+    if (!x11Handles(win, d, w) || !xlib().setIOErrorExitHandler || !xlib().setIOErrorHandler) return false;
+    peerLost = lost;
+    xlib().setIOErrorHandler(reportPeerLoss);
+    xlib().setIOErrorExitHandler(d, onPeerLost, nullptr);
+    return true;
+}
+
 #else
 
 bool nativeWindowSize(SDL_Window*, int&, int&) { return false; }
 bool nativeMoveResize(SDL_Window*, int, int, int, int) { return false; }
+unsigned long nativeWindowId(SDL_Window*) { return 0; }
+void watchVisibility(SDL_Window*) {}
+NativeWindowNews readNativeEvent(const SDL_SysWMmsg*) { return NativeWindowNews(); }
+bool survivePeerLoss(SDL_Window*, void (*)()) { return false; }
 
 #endif
 
