@@ -54,6 +54,8 @@ public:
     void init(const String& programDir, User* settings, const String& dataName, int option) override;
     // Sets the deactivated flag (the frame clears it when the window is active again).
     void onDeactivate() override;
+    // Paused, nothing moves until the player acts.
+    bool isAtRest() override { return state == kPaused; }
     // Every way out of the program (the quit buttons, the window's close): a game still being
     // played is saved first as the exit dialog's "endcurrent" saves it, so that its time and
     // tools are not lost; then the engine's exit.

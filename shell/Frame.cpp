@@ -207,6 +207,9 @@ intptr_t Frame::windowProc(const platform::Message& m) {
     case MessageType::Activate:
         onActivate(m.code != 0);
         return 0;
+    case MessageType::Visibility:
+        onVisibility(m.code != 0);
+        return 0;
     case MessageType::Minimized:
     case MessageType::Restored:
         windowPosChanged();

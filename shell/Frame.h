@@ -46,6 +46,8 @@ public:
     // The user asked to close the window: destroys it.
     virtual void onClose();
     virtual void onActivate(bool active);
+    // The window became visible again (true) or cannot be seen (minimised, unmapped, covered).
+    virtual void onVisibility(bool) {}
     virtual void setLocation(int x, int y);
 
     bool isFullScreen() const { return fullScreen; }

@@ -68,6 +68,8 @@ void InputThread::run() {
                 throw;
             }
             canvas->currentEvent = nullptr;
+            // What the event changed is drawn now, not after the rest's next look.
+            if (RenderThread* r = e ? canvas->renderThread.load() : nullptr) r->wakeFromRest();
             ::release(e);
             ObjectLock hold(&queue);
             if (queue.size() == 0 && !stopFlag.load()) queue.wait(3000);
@@ -105,6 +107,7 @@ int RenderLoop::frame() {
         skipped = 0;
         flushes += 1;
     }
+    rest = canvas->isAtRest();
     return int(std::clamp<int64_t>(wait, -1000000, 1000000));
 }
 
@@ -117,6 +120,10 @@ void RenderThread::requestStop() {
     wake.set();
 }
 
+void RenderThread::wakeFromRest() {
+    if (resting.load()) wake.set();
+}
+
 void RenderThread::run() {
     RenderLoop loop(canvas, clock);
     loop.begin();
@@ -127,6 +134,30 @@ void RenderThread::run() {
         } catch (Exception* e) {
             clock->sleep(canvas->getFramePeriod(), wake);
             e->release();
+            continue;
+        }
+        if (loop.atRest() || canvas->isOutOfSight()) {
+            // Nothing to show or nobody to see it: no ticks until an event, the window coming
+            // back, or the rest's next look (the process stays asleep meanwhile).
+            resting = true;
+            for (;;) {
+                clock->sleep(kRestMs, wake);
+                if (stopFlag.load()) break;
+                wake.reset();
+                if (stopFlag.load()) {
+                    wake.set();
+                    break;
+                }
+                if (canvas->isOutOfSight()) continue;
+                bool still;
+                {
+                    ObjectLock hold(canvas);
+                    still = canvas->isAtRest();
+                }
+                if (!still) break;
+            }
+            resting = false;
+            loop.begin();  // the frames not drawn are not caught up
             continue;
         }
         if (wait > 0 && !stopFlag.load()) clock->sleep(wait, wake);
@@ -169,6 +200,11 @@ bool GameCanvas::queueEvent(Event* e) {
         eventQueue.notifyAll();
     }
     return true;
+}
+
+void GameCanvas::setOutOfSight(bool on) {
+    outOfSight = on;
+    if (RenderThread* r = on ? nullptr : renderThread.load()) r->wakeFromRest();
 }
 
 bool GameCanvas::mouseDown(Event* e, int, int) { return queueEvent(e); }

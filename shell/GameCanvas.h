@@ -63,6 +63,8 @@ public:
     // next (nothing to sleep when not positive).
     int frame();
 
+    // The canvas was at rest after the last frame (see GameCanvas::isAtRest).
+    bool atRest() const { return rest; }
     int getFlushes() const { return flushes; }
     int getSkips() const { return skips; }
     int64_t getStart() const { return start; }
@@ -74,6 +76,7 @@ private:
     int64_t count = 0;
     int skipped = 0;  // redraws dropped in a row
     int flushes = 0, skips = 0;
+    bool rest = false;
 };
 
 // Runs a RenderLoop every frame period until stopped.
@@ -85,11 +88,19 @@ public:
     void run() override;
     void requestStop();
     bool isStopRequested() const { return stopFlag.load(); }
+    // Ends a rest at once (an event came, the window can be seen again).
+    void wakeFromRest();
+    bool isResting() const { return resting.load(); }
+
+    // While the canvas is at rest or cannot be seen, the thread does not tick: it looks again
+    // this often (or when woken).
+    static constexpr int kRestMs = 200;
 
 private:
     GameCanvas* canvas;  // not counted
     FrameClock* clock;
     std::atomic<bool> stopFlag{false};
+    std::atomic<bool> resting{false};
     platform::ManualResetEvent wake;
 };
 
@@ -119,6 +130,13 @@ public:
     // canvas sets its deactivated flag, which the frame clears when it is active again.
     virtual void onDeactivate() {}
     void setDeactivated(bool on) { deactivated = on; }
+    // Whether the player can see the canvas (its window is not minimised, unmapped or fully
+    // covered).  Out of sight, the render thread rests.
+    void setOutOfSight(bool on);
+    bool isOutOfSight() const { return outOfSight.load(); }
+    // Nothing on screen moves until an event comes (the game is paused): the render thread
+    // rests after the frame that showed it.  Called with the canvas monitor held.
+    virtual bool isAtRest() { return false; }
     bool isDeactivated() const { return deactivated.load(); }
     // Stores the program directory, the settings (a reference), the data name and the option.
     virtual void init(const String& programDir, User* settings, const String& dataName, int option);
@@ -245,7 +263,7 @@ protected:
     std::atomic<bool> started{false};
     std::atomic<bool> stopping{false};
     InputThread* inputThread = nullptr;
-    RenderThread* renderThread = nullptr;
+    std::atomic<RenderThread*> renderThread{nullptr};  // also read by the input thread
     Vector sounds;
     String programDir;
     String dataName;
@@ -257,6 +275,7 @@ protected:
     StringArray extraStrings2;
     std::atomic<bool> dataLoaded{false};
     std::atomic<bool> deactivated{false};
+    std::atomic<bool> outOfSight{false};
     bool threadsEnabled = true;
     FrameClock* clock = nullptr;
 };

@@ -228,6 +228,10 @@ void LoaderFrame2::onDestroy() {
     if (window) window->system().postQuit(0);
 }
 
+void LoaderFrame2::onVisibility(bool seen) {
+    if (canvas) canvas->setOutOfSight(!seen);
+}
+
 void LoaderFrame2::onActivate(bool active) {
     if (!active && fullScreen) {
         setFullScreen(false, true);

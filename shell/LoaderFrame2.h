@@ -57,6 +57,7 @@ public:
     // engine and ends the message loop.
     void onDestroy() override;
     // Deactivation in full screen goes to the window, minimised, until restored.
+    void onVisibility(bool seen) override;
     void onActivate(bool active) override;
     void windowPosChanged() override;
     // The exit procedure: leave full screen, set closing, "NORMALEXIT" = 1, destroy the window.
