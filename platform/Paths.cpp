@@ -15,9 +15,25 @@ bool isRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A program run from its CMake build tree (its folder or one above it holds CMakeCache.txt).
+bool inBuildTree(const std::string& exe) {
+    std::filesystem::path dir(exe);
+    for (int depth = 0; depth < 64 && !dir.empty(); ++depth) {
+        if (isRegularFile((dir / "CMakeCache.txt").string())) return true;
+        if (dir == dir.root_path()) break;
+        dir = dir.parent_path();
+    }
+    return false;
+}
+
 std::vector<std::string> allSearchDirs() {
     std::vector<std::string> dirs;
-    for (const std::string& d : {executableDir(), currentDir(), dataDir()}) {
+    const std::string exe = executableDir();
+    // The current folder only for a program run from its build tree (where the archive is made
+    // beside the sources' scripts): an installed program never reads a file a folder it was
+    // merely started in happens to hold.
+    const std::string cwd = !exe.empty() && inBuildTree(exe) ? currentDir() : std::string();
+    for (const std::string& d : {exe, cwd, dataDir()}) {
         if (d.empty()) continue;
         bool seen = false;
         for (const std::string& e : dirs) seen = seen || e == d;

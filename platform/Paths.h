@@ -2,7 +2,8 @@
 // Where the program finds the files that ship with it.
 //
 // "Beside the program" means, in this order: the folder of the running executable, the current
-// folder, and the installed data folder.  Paths use '/'.
+// folder (only for a program run from its CMake build tree: its folder or one above it holds
+// CMakeCache.txt), and the installed data folder.  Paths use '/'.
 #include <string>  // paths
 
 namespace platform {

@@ -285,3 +285,33 @@ TEST_F(BadStart, NoDisplayEndsWithAMessage) {
         EXPECT_NE(o.err.find("no display: set DISPLAY or WAYLAND_DISPLAY"), std::string::npos) << c.what << "\n" << o.err;
     }
 }
+
+namespace {
+
+// The current folder holds a damaged archive, the program's folder none: only a program run
+// from its build tree (a CMakeCache.txt in its folder or above) may take the one in the
+// current folder.
+TEST_F(BadStart, OnlyAProgramInItsBuildTreeReadsTheArchiveOfTheCurrentFolder) {
+    struct Case {
+        bool buildTree;
+        const char* what;
+    } cases[] = {{false, "installed"}, {true, "in its build tree"}};
+    for (const Case& c : cases) {
+        const std::string tree = dir + (c.buildTree ? "/tree" : "/usr");
+        ASSERT_EQ(std::system(("mkdir -p '" + tree + "/games' '" + dir + "/here'").c_str()), 0);
+        const std::string copy = tree + "/games/tesselar";
+        writeFile(copy, readFile(TESSELAR_PROGRAM));
+        chmod(copy.c_str(), 0755);
+        if (c.buildTree) writeFile(tree + "/CMakeCache.txt", "# a build tree\n");
+        const std::string here = dir + "/here/tesselarui.bin";
+        writeFile(here, archive.substr(0, archive.size() / 2));
+        Outcome o = runProgram(copy, dir + "/here", headless(), 10000);
+        const bool readHere = o.err.find("Damaged archive " + here) != std::string::npos;
+        EXPECT_EQ(readHere, c.buildTree) << c.what << "\n" << o.err;
+        if (c.buildTree) {
+            EXPECT_EQ(o.status, 1) << o.err;
+        }
+    }
+}
+
+}  // namespace
