@@ -67,8 +67,11 @@ mkdir -p "$repro/real/src"
 ln -s real "$repro/link"
 git ls-files -z | xargs -0 cp --parents -t "$repro/real/src"
 b2=$repro/link/src/build
-(cd "$repro/link/src" && cmake -S . -B build -DTESSELAR_TESTS=OFF -DTESSELAR_BENCH=OFF >/dev/null)
-cmake --build "$b2" -j "$(nproc 2>/dev/null || echo 2)" >"$repro/build.log" 2>&1 ||
+(cd "$repro/link/src" && cmake -S . -B build -DTESSELAR_TESTS=OFF -DTESSELAR_BENCH=OFF \
+   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null)
+# Only what ships is built (and cpack, told not to, builds nothing more): the comparison is
+# of the archive and the package.
+cmake --build "$b2" -j "$(nproc 2>/dev/null || echo 2)" --target tesselar_shipped >"$repro/build.log" 2>&1 ||
   { tail -n 40 "$repro/build.log"; exit 1; }
 (cd "$b2" && cpack -G DEB >/dev/null)
 cmp "$build/tesselarui.bin" "$b2/tesselarui.bin"
