@@ -107,6 +107,11 @@ bool FishkaSprite::update(int tick, Rectangle& out) {
             fadeSteps = keepSteps;
         }
     }
+    // 3b. The red tint of a refused drop goes back to the sprite's own colours.
+    if (refusalTicks > 0) {
+        --refusalTicks;
+        applyRefusalTint();
+    }
     // 4. Soft glide.
     if (glideX != 0 && posX != glideX) {
         posX += (glideX - posX) * 0.1;
@@ -180,6 +185,23 @@ void FishkaSprite::setBlend(int alpha, int r, int gr, int b) {
     AnimateSprite::setBlend(alpha, r, gr, b);
 }
 
+void FishkaSprite::showRefusal() {
+    refusalTicks = kRefusalTicks;
+    applyRefusalTint();
+}
+
+void FishkaSprite::applyRefusalTint() {
+    const int k = refusalTicks;
+    const int r = 128 + (kRefusalRed - 128) * k / kRefusalTicks;
+    const int other = 128 - (128 - kRefusalOther) * k / kRefusalTicks;
+    const int keepTarget = targetAlpha, keepSteps = fadeSteps;
+    setBlend(getAlpha(), r, other, other);
+    if (keepSteps > 0) {
+        targetAlpha = keepTarget;
+        fadeSteps = keepSteps;
+    }
+}
+
 void FishkaSprite::moveTo(int nx, int ny) { moveToExact(nx, ny); }
 
 void FishkaSprite::setLocation(int nx, int ny) {
@@ -244,6 +266,7 @@ void FishkaSprite::copyFishkaTo(FishkaSprite& o) const {
     o.lastX = lastX;
     o.lastY = lastY;
     o.tickCount = tickCount;
+    o.refusalTicks = refusalTicks;
     o.overlay1 = overlay1;
     o.overlay1Alpha = overlay1Alpha;
     o.overlay1Frame = overlay1Frame;

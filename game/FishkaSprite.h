@@ -8,6 +8,8 @@
 //  - an exact position in doubles (the board's glides move by fractions of a pixel; every
 //    gameplay comparison truncates it, and the Sprite's int x, y follow it truncated);
 //  - a brightness flash: a blend with red and blue above 128 decays by 6 a tick back to 128;
+//  - a refusal tint: a stone that may not rest where it was dropped turns red and goes back
+//    to its own colours within half a second;
 //  - a soft glide of its own towards a target x, y (0 = none), a tenth (x) and a fifth (y) of
 //    the remaining distance per tick, snapping when closer than 2 px;
 //  - up to two overlay sprites drawn over it: overlay 1 (a bonus, centred, fading in, living
@@ -93,6 +95,15 @@ public:
     bool bright = false;  // a blend with red and green above 128 was applied
     bool endangered = false;
 
+    // ---- refusal tint ----
+    // Ticks the red tint of a refused drop lasts; its colours at the start.
+    static constexpr int kRefusalTicks = 12;
+    static constexpr int kRefusalRed = 230, kRefusalOther = 60;
+    // Tints the sprite red; each tick takes the tint a step back, after kRefusalTicks the
+    // colours are (128, 128, 128) again.  A fade under way goes on.
+    void showRefusal();
+    int getRefusalTicks() const { return refusalTicks; }
+
     int getRed() const { return red; }
     int getGreen() const { return green; }
     int getBlue() const { return blue; }
@@ -106,12 +117,15 @@ private:
     // Overlay 1's area (centred on the sprite), empty without an overlay or image.
     Rectangle overlayRect();
     void copyFishkaTo(FishkaSprite& o) const;
+    // The blend of the refusal tint at refusalTicks left.
+    void applyRefusalTint();
 
     int red = 128, green = 128, blue = 128;
     double glideX = 0, glideY = 0;
     double posX = 0, posY = 0;
     double lastX = -10000.0, lastY = -10000.0;
     int tickCount = 0;
+    int refusalTicks = 0;
     Ref<AnimateSprite> overlay1;
     int overlay1Alpha = 128, overlay1Frame = 0, overlay1Life = 0;
     Ref<AnimateSprite> overlay2;

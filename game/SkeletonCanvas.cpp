@@ -14,6 +14,7 @@
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
 #include "game/modes/BonusRules.h"
+#include "game/modes/EnigmaClock.h"
 #include "sprites/DialogSprite.h"
 #include "sprites/MagnifySprite.h"
 #include "sprites/NumberSprite.h"
@@ -35,6 +36,11 @@ const char* const kGameSprites[] = {
     "BonusBack",      "BonusLeft",    "Paused",       "Discard",   "TimePlayed",
     "LevelComplete",  "GameOver",     "TraditionalBG"};
 const char* const kGameButtons[] = {"bResetPuzzle", "bHint", "bResume", "bFeed", "bScroll", "bQuit", "bPause"};
+
+// The finished level's banner and the points drawn on it.
+const char* const kBanner = "LevelComplete";
+const char* const kBannerPoints = "LevelPoints";
+const int kBannerFade = 8;
 
 // The main-menu start buttons, the mode each starts and the "Intro" frame over it.
 struct StartButton {
@@ -184,6 +190,9 @@ void SkeletonCanvas::onDataLoaded(DataLoader* loader) {
     for (const char* name : {"Score", "Level"})
         if (SpriteBase* s = findSprite(name); s && s->instanceOf("NumberSprite"))
             static_cast<NumberSprite*>(s)->setMode(1);
+    // The Enigma clock shows minutes and seconds from the first second on ("0:57").
+    if (SpriteBase* s = findSprite("TimePlayed"); s && s->instanceOf("NumberSprite"))
+        static_cast<NumberSprite*>(s)->setClockDigits(enigma_clock::kClockDigits);
     if (MapScreenLink* map = linkOf<MapScreenLink>(findSprite("MapScreen"))) map->setUser(user);
     setState(kMainMenu);
 }
@@ -232,15 +241,28 @@ AnimateSprite* SkeletonCanvas::namedAnimate(const char* name) {
     return s && s->instanceOf("AnimateSprite") ? static_cast<AnimateSprite*>(s) : nullptr;
 }
 
+std::vector<ButtonSprite*> SkeletonCanvas::barButtons() {
+    std::vector<ButtonSprite*> bar;
+    for (const char* name : kGameButtons) bar.push_back(namedButton(name));
+    return bar;
+}
+
 void SkeletonCanvas::enterPaused() {
+    // The bar as the game showed it comes back on resume (entering again from a dialog opened
+    // over the pause keeps what was remembered then).
+    if (previousState == kPlaying) {
+        returnState = kPlaying;
+        pauseBar.remember(barButtons());
+    }
+    dragRule.cancel();
     pauseMusic();
     showNamed("Dim", true);
     enableNamed("bResume", true);
     showNamed("Paused", true);
     enableNamed("bPause", false);
-    if (ButtonSprite* b = namedButton("bResetPuzzle")) b->setEnabled(false);
-    if (ButtonSprite* b = namedButton("bHint")) b->setEnabled(false);
-    if (previousState == kPlaying) returnState = kPlaying;
+    // Enigma's own buttons are greyed out while paused; in other modes they stay hidden.
+    PauseBar::disableInPlace(namedButton("bResetPuzzle"));
+    PauseBar::disableInPlace(namedButton("bHint"));
 }
 
 void SkeletonCanvas::enterExitDialog() {
@@ -261,6 +283,8 @@ void SkeletonCanvas::enterInstructions() {
 }
 
 void SkeletonCanvas::enterMainMenu() {
+    pauseBar.clear();
+    dragRule.cancel();
     clearBoard();
     for (const char* name : {"Intro", "bg"})
         if (Sprite* s = namedSprite(name)) s->resume();
@@ -335,6 +359,9 @@ void SkeletonCanvas::enterLevelComplete() {
         if (trayNumbers[t]) trayNumbers[t]->setVisible(false);
     }
     bannerPhase = 0;
+    bannerHeld = 0;
+    bannerClicked = false;
+    dragRule.cancel();
     coverSparkled = false;
     if (mode == geometry::kEnigma) {
         completionDelay = 25;
@@ -358,8 +385,10 @@ void SkeletonCanvas::togglePause() {
         showHeldStone(true);
         resumeMusic();
         showNamed("Dim", false);
-        enableNamed("bResume", false);
-        enableNamed("bPause", true);
+        if (!pauseBar.restore()) {
+            enableNamed("bResume", false);
+            enableNamed("bPause", true);
+        }
         showNamed("Paused", false);
         setState(returnState);
     }
@@ -367,6 +396,7 @@ void SkeletonCanvas::togglePause() {
 
 void SkeletonCanvas::hideGameInterface() {
     for (const char* name : kGameSprites) showNamed(name, false);
+    showNamed(kBannerPoints, false);
     for (const char* name : kGameButtons) enableNamed(name, false);
     for (const char* name : {"Level", "Score"}) {
         if (SpriteBase* s = findSprite(name); s && s->instanceOf("NumberSprite"))
@@ -446,32 +476,64 @@ void SkeletonCanvas::tickLevelComplete() {
         return;
     }
     if (mode == geometry::kEnigma) {
-        if (finishEnigma()) {
-            if (level % 6 != 0) beginLevel(level + 1);
-            else advanceAfterLevel();
-        }
+        // The cover dissolves first; then the finished puzzle's banner.
+        if (bannerPhase == 0 && !finishEnigma()) return;
+        if (!tickBanner()) return;
+        if (level % 6 != 0) beginLevel(level + 1);
+        else advanceAfterLevel();
         return;
     }
     if (!finishTraditional()) return;
-    AnimateSprite* banner = namedAnimate("LevelComplete");
-    if (!banner) {
-        advanceAfterLevel();
-        return;
-    }
-    if (bannerPhase == 0) {
+    if (tickBanner()) advanceAfterLevel();
+}
+
+bool SkeletonCanvas::tickBanner() {
+    AnimateSprite* banner = namedAnimate(kBanner);
+    if (!banner) return true;
+    AnimateSprite* points = namedAnimate(kBannerPoints);
+    switch (bannerPhase) {
+    case 0:
+        // Over everything of the board (below the map and the dialogs), fully opaque once
+        // faded in; frame 1 is the finished puzzle's word where the picture has one.
+        banner->setFrame(mode == geometry::kEnigma ? 1 : 0);
+        moveBelow(banner, "MapScreen");
         banner->setBlend(0, 128, 128, 128);
-        banner->fadeTo(128, 8);
+        banner->fadeTo(128, kBannerFade);
         banner->setVisible(true);
+        if (points) {
+            if (points->instanceOf("NumberSprite"))
+                static_cast<NumberSprite*>(points)->setValue(getLevelPoints() > 0 ? getLevelPoints() : 0);
+            moveBelow(points, "MapScreen");
+            points->setBlend(0, 128, 128, 128);
+            points->fadeTo(128, kBannerFade);
+            points->setVisible(true);
+        }
         bannerPhase = 1;
+        bannerHeld = 0;
+        bannerClicked = false;
         if (mode == geometry::kRevealer)
             for (const Ref<StoneEntry>& e : placedStones) fadeOut(e->sprite.get(), 0, 10);
-    } else if (bannerPhase == 1 && banner->getFadeSteps() <= 0) {
-        banner->fadeTo(0, 8);
-        bannerPhase = 2;
-    } else if (bannerPhase == 2 && banner->getFadeSteps() <= 0) {
+        return false;
+    case 1:
+        if (banner->getFadeSteps() <= 0) bannerPhase = 2;
+        return false;
+    case 2:
+        // Held until a click (after the shortest hold) or the time-out.
+        ++bannerHeld;
+        if (bannerClicked || bannerHeld >= kBannerMaxHold) {
+            banner->fadeTo(0, kBannerFade);
+            if (points) fadeOut(points, 0, kBannerFade);
+            bannerPhase = 3;
+        }
+        return false;
+    case 3:
+        if (banner->getFadeSteps() > 0) return false;
         banner->setVisible(false);
-        bannerPhase = 3;
-        advanceAfterLevel();
+        if (points) points->setVisible(false);
+        bannerPhase = 4;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -564,10 +626,23 @@ bool SkeletonCanvas::handleEvent() {
 }
 
 void SkeletonCanvas::mouseDownGame(Event* e) {
-    const int x = e->x, y = e->y;
     const bool right = (e->modifiers & Event::RIGHT_BUTTON) != 0;
+    const StoneEntry* before = heldStone.get();
+    mouseDownAt(e, e->x, e->y, right);
+    // A left press that put a stone in hand may go on as a drag: its release lays the stone.
+    // The right button turns the dragged stone and leaves the drag as it is.
+    if (right && dragRule.isArmed()) return;
+    dragRule.press(e->x, e->y, state == kPlaying && !right && heldStone && heldStone.get() != before);
+}
+
+void SkeletonCanvas::mouseDownAt(Event* e, int x, int y, bool right) {
     mouseX = x;
     mouseY = y;
+    // A click lets the finished level's banner go once it has been up long enough to read.
+    if (state == kLevelComplete && bannerPhase == 2) {
+        if (!right && bannerHeld >= kBannerMinHold) bannerClicked = true;
+        return;
+    }
     if (state == kPlaying) {
         // 1. Enigma's own clicks.
         if (mode == geometry::kEnigma && enigmaMouseDown(x, y, right)) return;
@@ -873,6 +948,7 @@ void SkeletonCanvas::mouseMoveGame(Event* e) {
     mouseX = x;
     mouseY = y;
     if (state == kPlaying) moveHeldStone(x, y);
+    dragRule.drag(x, y);
     bool overButton = false;
     if (DialogSprite* map = namedDialog("MapScreen"); map && map->isVisible()) {
         overButton = map->mouseMove(e);
@@ -912,6 +988,14 @@ void SkeletonCanvas::mouseMoveGame(Event* e) {
 void SkeletonCanvas::mouseUpGame(Event* e) {
     hurry = false;
     if (DialogSprite* options = namedDialog("Options"); options && options->isVisible()) options->mouseUp(e);
+    // The release of a drag that began by picking a stone up drops the stone there, as a
+    // click there with the stone in hand would.
+    if (e->modifiers & Event::RIGHT_BUTTON) return;
+    const bool drop = dragRule.release(e->x, e->y);
+    if (drop && state == kPlaying && heldStone) {
+        moveHeldStone(e->x, e->y);
+        mouseDownAt(e, e->x, e->y, false);
+    }
 }
 
 // ---- keys -------------------------------------------------------------------------------------

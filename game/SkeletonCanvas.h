@@ -20,6 +20,8 @@
 #include "game/board/StoneBag.h"       // the stones still to deal
 #include "game/board/StoneEntry.h"     // stones
 #include "game/flow/AccessCodes.h"     // typed codes of the hidden mode
+#include "game/flow/DragRule.h"        // press-drag-release with a stone
+#include "game/flow/PauseBar.h"        // the button bar across a pause
 #include "game/geometry/LevelText.h"   // level offsets, puzzles
 #include "game/progress/GameRecords.h" // progress and statistics in the settings store
 #include "gfx/Image.h"                 // image cache
@@ -102,10 +104,13 @@ public:
     // whose rotation names no type stays as it is.
     void rotateStone(StoneEntry* entry, int mouseX, int mouseY);
     bool boardComplete() const { return board.complete(); }
-    // One tick of the shown score (and the Enigma time counter).
+    // One tick of the shown score (and the Enigma clock).
     void animateScore();
-    // The mouse handler's drop of the held normal stone: lays it when it fits (true), else
-    // sound 9 and, above y 543, a misplacement.
+    // Seconds of play on the current Enigma puzzle, as its clock shows them.
+    int getEnigmaSeconds() const;
+    int getEnigmaTicks() const { return enigmaTicks; }
+    // The mouse handler's drop of the held normal stone: lays it when it fits (true), else,
+    // above y 543, sound 9, a misplacement and the stone tinted red for a moment.
     bool layHeldStone(int clickY);
     // Strategery: the queue's glide targets from x 160 on, skipping the held stone.
     void layoutQueue();
@@ -202,6 +207,14 @@ public:
     int getLastSprinkle() const { return lastSprinkle; }
     int getHintFade() const { return hintFade; }
     int getCompletionDelay() const { return completionDelay; }
+    // The "LevelComplete" banner: 0 not shown yet, 1 fading in, 2 held, 3 fading out, 4 gone.
+    int getBannerPhase() const { return bannerPhase; }
+    // Ticks the banner has been held (phase 2).
+    int getBannerHeld() const { return bannerHeld; }
+    // The banner is held at least this long before a click lets it go, and at most this long.
+    static constexpr int kBannerMinHold = 25, kBannerMaxHold = 150;
+    // The points the level earned so far (score - score at the level's start).
+    int getLevelPoints() const { return score - scoreAtLevelStart; }
     int getWandReach() const { return wandReach; }
     bool isHurrying() const { return hurry; }
     StoneEntry* getDiscardShown() const { return discardShown.get(); }  // lent
@@ -380,8 +393,10 @@ protected:
     AnimateSprite* namedAnimate(const char* name);
     // The idle slideshow's picture n shown fading in.
     void showPreview(int n);
-    // The mouse handlers of handleEvent.
+    // The mouse handlers of handleEvent.  mouseDownGame acts as mouseDownAt and then arms the
+    // drag rule when the press put a stone in hand.
     void mouseDownGame(Event* e);
+    void mouseDownAt(Event* e, int x, int y, bool right);
     void mouseMoveGame(Event* e);
     void mouseUpGame(Event* e);
     // A main-menu button under the point: its action.  True when one acted.
@@ -400,6 +415,11 @@ protected:
     void showNamed(const char* name, bool on);
     void enableNamed(const char* name, bool on);
     void setCursorState(int k);
+    // The playing screen's button bar (the buttons a pause changes).
+    std::vector<ButtonSprite*> barButtons();
+    // The banner of a finished level or puzzle, held until a click or the time-out, then gone;
+    // true once it has gone (or there is none).
+    bool tickBanner();
 
     int state = kLoading;
     int previousState = kLoading;
@@ -426,7 +446,11 @@ protected:
     int hintFade = -1;
     int completionDelay = -1;
     bool coverSparkled = false;   // Enigma: the cover's sparkles were made
-    int bannerPhase = 0;          // "LevelComplete": 0 not shown, 1 fading in, 2 fading out
+    int bannerPhase = 0;          // "LevelComplete", see getBannerPhase
+    int bannerHeld = 0;           // ticks held
+    bool bannerClicked = false;   // a click asked the held banner to go
+    DragRule dragRule;            // press-drag-release of a stone
+    PauseBar pauseBar;            // the bar as it was when the game was paused
     bool rotateTipShown = false, discardTipShown = false;
     int mouseX = 400, mouseY = 300;  // the pointer's last place
 };

@@ -7,6 +7,7 @@
 #include "core/Vector.h"                // drawing list
 #include "game/SkeletonCanvas.h"
 #include "game/geometry/LevelTables.h"  // lands of levels, pictures
+#include "game/modes/EnigmaClock.h"     // the puzzle clock
 #include "gfx/Image.h"                  // images
 #include "resources/DataLoader.h"       // the loader's results
 #include "resources/ResourceFile.h"     // archive items
@@ -405,7 +406,7 @@ void SkeletonCanvas::startLevel(int n) {
     score = records.carriedScore(mode, level, levelFinished, score);
     scoreAtLevelStart = score;
     // 4. The game layout.
-    for (const char* name : {"LevelComplete", "bg", "MoreGames", "Paused", "MenuFrameOne", "MenuFrameTwo", "MenuFrameThree",
+    for (const char* name : {"LevelComplete", "LevelPoints", "bg", "MoreGames", "Paused", "MenuFrameOne", "MenuFrameTwo", "MenuFrameThree",
                              "MenuFrameFour", "bPause"})
         showSprite(name, false);
     showSprite("bPause", true);
@@ -655,12 +656,18 @@ void SkeletonCanvas::animateScore() {
         static_cast<NumberSprite*>(s)->setValue(shown);
         s->setVisible(true);
     }
-    if (mode == geometry::kEnigma && getFramePeriod() > 0 && getFrameCounter() % getFramePeriod() == 0) {
-        ++timeCounter;
-        if (SpriteBase* s = findSprite("TimePlayed"); s && s->instanceOf("NumberSprite"))
-            static_cast<NumberSprite*>(s)->setValue(timeCounter);
+    if (mode == geometry::kEnigma) {
+        // The clock counts seconds of play on this puzzle.
+        const int seconds = getEnigmaSeconds();
+        if (seconds != timeCounter) {
+            timeCounter = seconds;
+            if (SpriteBase* s = findSprite("TimePlayed"); s && s->instanceOf("NumberSprite"))
+                static_cast<NumberSprite*>(s)->setValue(timeCounter);
+        }
     }
 }
+
+int SkeletonCanvas::getEnigmaSeconds() const { return enigma_clock::seconds(enigmaTicks, getFramePeriod()); }
 
 bool SkeletonCanvas::layHeldStone(int clickY) {
     ObjectLock hold(this);
@@ -668,8 +675,10 @@ bool SkeletonCanvas::layHeldStone(int clickY) {
     if (!e || e->kind != kNormal) return false;
     if (!fitsAt(e)) {
         if (clickY < 543) {
+            // Refused: the sound, and the stone turns red for a moment.
             playSound(9);
             ++misplacements;
+            if (e->sprite) e->sprite->showRefusal();
         }
         return false;
     }

@@ -91,6 +91,13 @@ void NumberSprite::setValue(int v) {
     invalidate();
 }
 
+void NumberSprite::setClockDigits(int n) {
+    invalidate();
+    clockDigits = n < 1 ? 1 : n > 6 ? 6 : n;
+    computeUnits();
+    invalidate();
+}
+
 void NumberSprite::computeUnits() {
     int64_t a = value < 0 ? -int64_t(value) : int64_t(value);
     int digits = 1;
@@ -104,8 +111,12 @@ void NumberSprite::computeUnits() {
         if (value % 100 != 0) u += value < 10 ? 3 : 1;
         else if (value != 0) u -= 4;
     } else if (clock) {
-        if (value > 9999) u += 2;
-        if (value >= 100) u += 2;
+        if (digits < clockDigits) {
+            digits = clockDigits;
+            u = 2 * digits;
+        }
+        if (digits > 4) u += 2;
+        if (digits > 2) u += 2;
     } else if (!plainDigits) {
         u += (u - 2) / 6;
     }
@@ -155,7 +166,7 @@ void NumberSprite::paint(Graphics* g) {
         b /= 10;
         ++pos;
         r -= cw;
-        const bool more = b > 0;
+        const bool more = b > 0 || (clock && pos < clockDigits);
         if (clock) {
             if (pos % 2 == 0 && more) {
                 drawCell(g, 0, r - cw, cw);

@@ -33,6 +33,10 @@ public:
     int getValue() const { return value; }
     void setMode(int mode);
     int getMode() const;
+    // Clock mode draws at least n digits (1..6), leading ones as 0 with their separators: 3
+    // shows 57 seconds as 0:57, 5 as 0:00:57.  The default 1 draws no leading zeros.
+    void setClockDigits(int n);
+    int getClockDigits() const { return clockDigits; }
     void setAlign(int a);
     int getAlign() const { return align; }
     // The display width in half cells.
@@ -57,5 +61,6 @@ private:
     int value = 0;
     int units = 2;
     int align = 0;
+    int clockDigits = 1;
     bool currency = false, plainDigits = false, clock = false;
 };

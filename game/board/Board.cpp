@@ -154,7 +154,11 @@ Board::Laid Board::placeStone(StoneEntry& entry, int mode) {
         s->group = slot->group;
         laid.covered.push_back(slotSprite);
     }
-    if (mode == geometry::kRevealer && !laid.covered.empty()) s->fadeTo(0, 15);
+    if (mode == geometry::kRevealer && !laid.covered.empty()) {
+        // The laid stone fades away and uncovers the picture (a fade needs a blend to change).
+        if (!s->getBlend()) s->setBlend(128, 128, 128, 128);
+        s->fadeTo(0, 15);
+    }
     // 3. Enigma counts a tray type only as often as the puzzle holds it.
     if (mode == geometry::kEnigma && stillToLay(s->trayType) < 1) return laid;
     // 4. Counted.

@@ -52,7 +52,7 @@ const std::vector<std::string>& drawingOrder() {
         "Wand", "Hammer", "BonusJewel", "BonusRewind", "BonusSparkle", "GreenStar", "HitMessages", "MessagesT", "bg",
         "TraditionalBG", "InterfaceBottom", "InterfaceBottomMiddle", "InterfaceBottomBottom", "BonusBack", "BonusLeft",
         "Discard", "Numbers", "HintFade", "InterfaceRight", "InterfaceLeft", "InterfaceTop", "DiscardDoor",
-        "DiscardFrame", "Level", "Score", "TimePlayed", "LevelComplete", "ToolTipDiscard", "ToolTipRotate", "bFeed",
+        "DiscardFrame", "Level", "Score", "TimePlayed", "LevelComplete", "LevelPoints", "ToolTipDiscard", "ToolTipRotate", "bFeed",
         "bScroll", "Intro", "ArtPreviewBack", "ArtPreview", "MenuFrameOne", "MenuFrameTwo", "MenuFrameThree",
         "MenuFrameFour", "ModeNames", "StartTraditional", "StartPuzzle", "StartAction", "StartStrategy",
         "bInstructions", "bOptions", "Scores", "Quit", "MoreGames", "Dim", "Paused", "bHint", "bResetPuzzle", "bPause",

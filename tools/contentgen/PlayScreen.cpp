@@ -220,6 +220,39 @@ Image banner(int w, int h, const std::string& title, const std::string& sub, uin
     return img;
 }
 
+// The banner of a finished level: the title above room for the level's points (a number
+// sprite drawn over it at kPointsY) and the word "points" below.  Two frames stacked: the
+// level's and the Enigma puzzle's.
+constexpr int kBannerW = 480, kBannerH = 170, kPointsY = 78;
+Image pointsBanner(const std::string& title, uint32_t seed) {
+    Image img = banner(kBannerW, kBannerH, "", "", seed);
+    TextStyle st;
+    st.size = 40;
+    st.fill = kGoldLight;
+    st.fillBottom = hex(0xD08A1A);
+    st.outline = hex(0x4A1E08);
+    st.outlineWidth = 3;
+    st.shadow = 0.5f;
+    st.bevel = 0.9f;
+    while (textWidth(st.face, st.size, title) > kBannerW - 140) --st.size;
+    text(img, title, float(kBannerW) / 2, 68, 1, st);
+    TextStyle s2;
+    s2.face = Face::Body;
+    s2.size = 17;
+    s2.fill = s2.fillBottom = kInk;
+    s2.outlineWidth = 0;
+    s2.shadow = 0;
+    text(img, "points", float(kBannerW) / 2, 130, 1, s2);
+    return img;
+}
+
+Image completionBanners() {
+    Image sheet(kBannerW, 2 * kBannerH);
+    sheet.draw(pointsBanner("Level Complete!", 281), 0, 0);
+    sheet.draw(pointsBanner("Puzzle Solved!", 283), 0, kBannerH);
+    return sheet;
+}
+
 Image tooltip(int w, int h, const std::string& body, float arrowX) {
     Image img(w, h);
     int boxH = h - 22;
@@ -278,7 +311,7 @@ void makePlayScreen(Content& out, SpriteTable& sprites) {
                 Format::Gif);
     out.picture("iPieceBack", pieceBack(), Format::Gif);
 
-    out.picture("bannerLevelComplete", banner(480, 150, "Level Complete!", "", 281), Format::Png);
+    out.picture("bannerLevelComplete", completionBanners(), Format::Png);
     out.picture("bannerPaused", banner(420, 150, "Paused", "Click anywhere to go on playing", 282), Format::Png);
     out.picture("tipDiscard",
                 tooltip(300, 104, "Can't use this stone? Click the discard well to throw it away.", 40), Format::Png);
@@ -313,7 +346,8 @@ void makePlayScreen(Content& out, SpriteTable& sprites) {
     sprites.add({"Level", "NumberSprite", {"digitsGold"}, {76, 9, 0, 0, 1}});
     sprites.add({"Score", "NumberSprite", {"digitsGold"}, {784, 9, 2, 0, 1}});
     sprites.add({"TimePlayed", "NumberSprite", {"digitsClock"}, {236, 11, 2, 0, 3}});
-    sprites.add({"LevelComplete", "AnimateSprite", {"bannerLevelComplete"}, {160, 150, 1, 1, 0}});
+    sprites.add({"LevelComplete", "AnimateSprite", {"bannerLevelComplete"}, {160, 140, 1, 2, 0}});
+    sprites.add({"LevelPoints", "NumberSprite", {"digitsGold"}, {kWidth / 2, 140 + kPointsY, 1, 0, 1}});
     sprites.add({"ToolTipDiscard", "AnimateSprite", {"tipDiscard"}, {24, 318, 1, 1, 0}});
     sprites.add({"ToolTipRotate", "AnimateSprite", {"tipRotate"}, {250, 318, 1, 1, 0}});
     sprites.add(button("bFeed", "btnFeed", 10, by));

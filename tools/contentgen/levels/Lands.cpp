@@ -29,7 +29,7 @@ TilingDef triangleTiling() {
     d.corners = {{0, 1, 2, 2}, {0, 1, 2, 2}};
     d.topCorner = {1, 1};
     d.leftCorner = {3, 1};
-    d.stems = {"CellTriUp", "CellTriDown"};
+    d.stems = {"FragTriUp", "FragTriDown"};
     return d;
 }
 
@@ -42,7 +42,7 @@ TilingDef squareTiling() {
     d.corners = {{0, 1, 2, 3}};
     d.topCorner = {1};
     d.leftCorner = {1};
-    d.stems = {"CellSquare"};
+    d.stems = {"FragSquare"};
     return d;
 }
 
@@ -60,7 +60,7 @@ TilingDef octagonTiling() {
     d.corners = {{0, 2, 4, 6}, {0, 1, 2, 3}};
     d.topCorner = {1, 1};
     d.leftCorner = {4, 4};
-    d.stems = {"CellOctagon", "CellDiamond"};
+    d.stems = {"FragOctagon", "FragDiamond"};
     return d;
 }
 

@@ -23,8 +23,10 @@ struct GeneratedItem {
 // same for "FairyIsles" and "FantasyValley": 12 binary tables.
 std::vector<GeneratedItem> generateLandTables();
 
-// Cell images (fish type stem + land digit, e.g. "CellTriUp1") and stone images (stone name
-// + land digit, e.g. "Ember4bC1"): PNG with alpha, transparent outside the cells.
+// Cell images (fish type stem + land digit, e.g. "FragTriUp1"), their covered variants for
+// Revealer (the same + "b", e.g. "FragTriUp1b": the game loads the "b" variant of stems with
+// "Frag" in them) and stone images (stone name + land digit, e.g. "Ember4bC1"): PNG with
+// alpha, transparent outside the cells.
 std::vector<GeneratedItem> generateLandImages();
 
 // "traditionalLevel1".."30", "mosaicLevel1".."30", "actionLevel1".."30": formation texts.

@@ -159,6 +159,43 @@ Canvas renderCell(int landNumber, int fishType) {
     return c;
 }
 
+// The covered cell of Revealer: an opaque tile of unglazed slate in the land's tones that hides
+// the picture beneath until a stone is laid there.
+Canvas renderCoveredCell(int landNumber, int fishType) {
+    const Land& L = land(landNumber);
+    static const uint32_t kSlate[3] = {0x3B3335, 0x2C4657, 0x564229};
+    const Col base = rgb(kSlate[std::clamp(landNumber, 1, 3) - 1]);
+    const Col edge = rgb(0x0E0A08);
+    CellKey key{fishType - 1, 0, 0};
+    PixelBox box = L.tiling.box(key);
+    Pieces p = piecesOf(L, {key}, box.x0, box.y0);
+    Canvas c(box.width(), box.height());
+    Noise noise(uint32_t(7100 + landNumber * 31 + fishType));
+    const Vec2 light{-0.7071f, -0.7071f};
+    c.paint(0, 0, c.width(), c.height(), [&](float x, float y, float& a) {
+        Vec2 q{x, y}, dir;
+        float d = nearest(p.outline, q, dir);
+        bool in = insideAny(p, q);
+        float cover = coverage(in ? -d : d);
+        if (cover <= 0.f) {
+            a = 0;
+            return Col{};
+        }
+        float depth = in ? d : 0.f;
+        // Slate: a soft grain, a raised bevel (lit towards the top left), a dark joint.
+        Col col = scale(base, 0.9f + 0.2f * noise.fbm(x / 7.f, y / 7.f, 3));
+        float facing = -(dir.x * light.x + dir.y * light.y);
+        float rim = 1.f - smoothstep(0.f, 3.f, depth);
+        col = scale(col, 1.f + 0.45f * rim * facing);
+        float joint = 1.f - smoothstep(0.5f, 1.4f, depth);
+        col = mix(col, edge, joint * 0.8f);
+        col = {clamp01(col.r), clamp01(col.g), clamp01(col.b)};
+        a = cover;
+        return col;
+    });
+    return c;
+}
+
 Canvas renderStone(int landNumber, int type) {
     const Land& L = land(landNumber);
     const LandPalette& pal = landPalette(landNumber);
@@ -230,8 +267,13 @@ std::vector<GeneratedItem> generateLandImages() {
     for (int n = 1; n <= 3; ++n) {
         const Land& L = land(n);
         const TilingDef& def = L.tiling.definition();
-        for (int f = 1; f <= L.fishTypes(); ++f)
-            items.push_back({def.stems[size_t(f - 1)] + std::to_string(n), encodePng(renderCell(n, f))});
+        for (int f = 1; f <= L.fishTypes(); ++f) {
+            // The cell as Traditional and Strategery show it, and its "b" variant, the covered
+            // cell that Revealer loads for stems with "Frag" in them.
+            const std::string stem = def.stems[size_t(f - 1)] + std::to_string(n);
+            items.push_back({stem, encodePng(renderCell(n, f))});
+            items.push_back({stem + "b", encodePng(renderCoveredCell(n, f))});
+        }
         for (size_t t = 0; t < L.stones.size(); ++t)
             items.push_back({L.stones[t].name + std::to_string(n), encodePng(renderStone(n, int(t)))});
     }

@@ -19,6 +19,8 @@ const LandPalette& landPalette(int landNumber);
 // An empty board cell of fish type `fishType` (1-based): the size of the cell's box,
 // transparent outside the cell.
 Canvas renderCell(int landNumber, int fishType);
+// The same cell covered (Revealer's "b" variant): opaque, hiding the picture beneath.
+Canvas renderCoveredCell(int landNumber, int fishType);
 // A stone type: the size of the stone's box, its cells glazed and joined, transparent elsewhere.
 Canvas renderStone(int landNumber, int type);
 // The glaze colour of a stone type (by its rotation cycle).
