@@ -385,10 +385,9 @@ void SkeletonCanvas::togglePause() {
         showHeldStone(true);
         resumeMusic();
         showNamed("Dim", false);
-        if (!pauseBar.restore()) {
-            enableNamed("bResume", false);
-            enableNamed("bPause", true);
-        }
+        pauseBar.restore();
+        enableNamed("bResume", false);
+        enableNamed("bPause", true);
         showNamed("Paused", false);
         setState(returnState);
     }

@@ -104,11 +104,13 @@ public:
     // whose rotation names no type stays as it is.
     void rotateStone(StoneEntry* entry, int mouseX, int mouseY);
     bool boardComplete() const { return board.complete(); }
-    // One tick of the shown score (and the Enigma clock).
+    // One tick of the shown score.
     void animateScore();
     // Seconds of play on the current Enigma puzzle, as its clock shows them.
     int getEnigmaSeconds() const;
     int getEnigmaTicks() const { return enigmaTicks; }
+    // "TimePlayed" shows the seconds of play (when they changed).
+    void showEnigmaClock();
     // The mouse handler's drop of the held normal stone: lays it when it fits (true), else,
     // above y 543, sound 9, a misplacement and the stone tinted red for a moment.
     bool layHeldStone(int clickY);

@@ -656,18 +656,18 @@ void SkeletonCanvas::animateScore() {
         static_cast<NumberSprite*>(s)->setValue(shown);
         s->setVisible(true);
     }
-    if (mode == geometry::kEnigma) {
-        // The clock counts seconds of play on this puzzle.
-        const int seconds = getEnigmaSeconds();
-        if (seconds != timeCounter) {
-            timeCounter = seconds;
-            if (SpriteBase* s = findSprite("TimePlayed"); s && s->instanceOf("NumberSprite"))
-                static_cast<NumberSprite*>(s)->setValue(timeCounter);
-        }
-    }
+    if (mode == geometry::kEnigma) showEnigmaClock();
 }
 
 int SkeletonCanvas::getEnigmaSeconds() const { return enigma_clock::seconds(enigmaTicks, getFramePeriod()); }
+
+void SkeletonCanvas::showEnigmaClock() {
+    const int seconds = getEnigmaSeconds();
+    if (seconds == timeCounter) return;
+    timeCounter = seconds;
+    if (SpriteBase* s = findSprite("TimePlayed"); s && s->instanceOf("NumberSprite"))
+        static_cast<NumberSprite*>(s)->setValue(timeCounter);
+}
 
 bool SkeletonCanvas::layHeldStone(int clickY) {
     ObjectLock hold(this);

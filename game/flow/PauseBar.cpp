@@ -2,8 +2,6 @@
 
 #include "sprites/ButtonSprite.h"
 
-bool PauseBar::isEnabled(const ButtonSprite* b) { return b && b->getState() != ButtonSprite::DISABLED; }
-
 void PauseBar::disableInPlace(ButtonSprite* b) {
     if (!b) return;
     const bool shown = b->isVisible();
@@ -15,14 +13,17 @@ void PauseBar::remember(const std::vector<ButtonSprite*>& buttons) {
     saved.clear();
     for (ButtonSprite* b : buttons) {
         if (!b) continue;
-        saved.push_back({Ref<ButtonSprite>(b), b->isVisible(), isEnabled(b)});
+        int state = b->getState();
+        if (state == ButtonSprite::HOVER) state = ButtonSprite::NORMAL;
+        if (state == ButtonSprite::SELECTED_HOVER) state = ButtonSprite::SELECTED;
+        saved.push_back({Ref<ButtonSprite>(b), b->isVisible(), state});
     }
 }
 
 bool PauseBar::restore() {
     if (saved.empty()) return false;
     for (const Saved& s : saved) {
-        s.button->setEnabled(s.enabled);
+        s.button->setState(s.state);
         if (s.button->isVisible() != s.visible) s.button->setVisible(s.visible);
     }
     saved.clear();

@@ -12,8 +12,8 @@
 
 class PauseBar {
 public:
-    // Remembers each button as it stands now: shown or hidden, enabled or disabled (a hover
-    // look counts as enabled).  Null entries are skipped.
+    // Remembers each button as it stands now: shown or hidden, and its state (a hover look is
+    // remembered as the look without the pointer).  Null entries are skipped.
     void remember(const std::vector<ButtonSprite*>& buttons);
     // Puts every remembered button back as it was and forgets them.  False when nothing was
     // remembered.
@@ -23,13 +23,12 @@ public:
 
     // Greys a button out without changing whether it is shown.
     static void disableInPlace(ButtonSprite* b);
-    static bool isEnabled(const ButtonSprite* b);
 
 private:
     struct Saved {
         Ref<ButtonSprite> button;
         bool visible = false;
-        bool enabled = false;
+        int state = 0;
     };
     std::vector<Saved> saved;
 };

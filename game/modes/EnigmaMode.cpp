@@ -24,6 +24,7 @@ const int kSparkleSteps = 25;
 
 void SkeletonCanvas::tickEnigma() {
     ++enigmaTicks;
+    showEnigmaClock();
     if (hintFade > 0) {
         --hintFade;
         if (SpriteBase* veil = findSprite("HintFade"); veil && veil->instanceOf("RectSprite")) {

@@ -50,13 +50,14 @@ struct Shown {
     Rectangle bounds;
 };
 
-Shown show(int value, int mode, int cw = 4, int align = 0, int x = 10) {
+Shown show(int value, int mode, int cw = 4, int align = 0, int x = 10, int clockDigits = 1) {
     const bool plain = mode == NumberSprite::PLAIN_DIGITS;
     Ref<Image> img = strip(cw, plain);
     Ref<NumberSprite> n = adopt(new NumberSprite());
     Images images{img.get()};
     Params p{x, 3, align, value, mode};
     n->configure(images.list, p.ints);
+    if (clockDigits != 1) n->setClockDigits(clockDigits);
     Rectangle out;
     n->update(0, out);
     Ref<Image> target = solid(200, 8, kPaper);
@@ -150,6 +151,26 @@ TEST_F(NumberSpriteLocale, SeparatorsAreReadOnce) {
     EXPECT_EQ(show(1000, NumberSprite::NORMAL).text, "1.000");
     EXPECT_EQ(NumberSprite::decimalCell(), 3);
     EXPECT_EQ(NumberSprite::thousandsCell(), 4);
+}
+
+TEST(NumberSprite, ClockDigitsDrawLeadingZerosWithTheirSeparators) {
+    const struct {
+        int seconds, digits, units;
+        const char* text;
+    } cases[] = {
+        {57, 3, 8, "0:57"},   {0, 3, 8, "0:00"},       {59, 1, 4, "59"},         {605, 3, 10, "10:05"},
+        {57, 5, 14, "0:00:57"}, {3725, 3, 14, "1:02:05"}, {57, 0, 4, "57"},        {57, 9, 16, "00:00:57"},
+    };
+    for (const auto& c : cases) {
+        const Shown s = show(c.seconds, NumberSprite::CLOCK, 4, 0, 10, c.digits);
+        EXPECT_EQ(s.units, c.units) << c.seconds << " with " << c.digits;
+        EXPECT_EQ(s.text, c.text) << c.seconds << " with " << c.digits;
+    }
+    // Only the clock pads: a normal number with the setting shows as it is.
+    Ref<NumberSprite> n = adopt(new NumberSprite(NumberSprite::NORMAL));
+    n->setClockDigits(3);
+    n->setValue(7);
+    EXPECT_EQ(n->getUnits(), 2);
 }
 
 TEST(NumberSprite, Alignment) {

@@ -165,10 +165,18 @@ TEST(Board, RevealerFadesTheLaidStoneInsteadOfFlashing) {
     TestBoard t({{1, 100, 100}});
     Ref<StoneEntry> e = t.stone(0, 100, 100);
     ASSERT_TRUE(t.board.fitsAt(*e, 10));
+    e->sprite->setVisible(true);
     t.board.placeStone(*e, geometry::kRevealer);
     EXPECT_EQ(e->sprite->getRed(), 128);
     EXPECT_EQ(e->sprite->getTargetAlpha(), 0);
     EXPECT_EQ(e->sprite->getFadeSteps(), 15);
+    // The fade really runs (a stone dealt without a blend gets one): gone after 15 ticks.
+    Rectangle out;
+    e->sprite->update(0, out);
+    EXPECT_LT(e->sprite->getAlpha(), 128);
+    for (int i = 1; i < 15; ++i) e->sprite->update(i, out);
+    EXPECT_EQ(e->sprite->getAlpha(), 0);
+    EXPECT_FALSE(e->sprite->isVisible());
 }
 
 TEST(Board, EnigmaScoresOnlyStonesStillToLay) {

@@ -463,11 +463,14 @@ TEST_F(CanvasBoard, TheShownScoreRunsUpOnTheScoreSprite) {
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 3, 6, 10, 15, 22, 31, 42, 56, 73, 94, 100}));
     EXPECT_TRUE(sprite->isVisible());
-    // Enigma's clock: once every 40 ticks (the playing tick shows the score itself).
+    // Enigma's clock: seconds of play, 25 ticks of 40 ms each (the playing tick shows the
+    // score itself).
     canvas->setMode(geometry::kEnigma);
     canvas->startLevel(1);
-    for (int i = 0; i < 80; ++i) canvas->tick();
+    for (int i = 0; i < 74; ++i) canvas->tick();
     EXPECT_EQ(canvas->getTimeCounter(), 2);
+    canvas->tick();
+    EXPECT_EQ(canvas->getTimeCounter(), 3);
 }
 
 TEST_F(CanvasBoard, AMissingLevelItemGivesAnEmptyBoard) {

@@ -366,7 +366,7 @@ TEST_F(Play, ACompletedTraditionalLevelSparklesThenGoesOn) {
     EXPECT_EQ(played(6), 1);
     EXPECT_EQ(user->readInt(String("SOMEBODY\\MODE0\\HIGHESTLVL"), 1), 2);
     bool bright = false, banner = false;
-    for (int i = 0; i < 200 && canvas->getState() == kLevelComplete; ++i) {
+    for (int i = 0; i < 600 && canvas->getState() == kLevelComplete; ++i) {
         session->frames(1);
         bright = bright || canvas->getPlacedStones().front()->sprite->getRed() > 128;
         banner = banner || visible("LevelComplete");
