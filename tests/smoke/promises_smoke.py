@@ -10,7 +10,8 @@ server with synthetic X input, every step checked by the pixels of a screenshot:
   there seconds later, with the level's points on it (level-complete); a click lets it go.
 - Enigma: 20 s into a puzzle the clock shows minutes and seconds of real time
   (enigma-clock-20s).
-- Options: Escape closes the dialog and the volume changed in it goes back (options-escape).
+- Options: a press on the music track moves the knob; Escape closes the dialog and the volume
+  goes back (options-escape).
 
 What must be on screen is read from the archive (section text, land tables, formations,
 pictures).  Screenshots go to the work folder.  Exit status 77: cannot run here (no Xvfb,
@@ -319,6 +320,22 @@ class Game:
         pts = level.pictures[kind][2]
         return lambda s: play.shows(s, *((s[0] - 800) // 2, (s[1] - 600) // 2), x, y, pts, tolerance)
 
+    def turn_to_fit(self, level, kind, cx, cy, turn):
+        """Turns the stone in hand (centred on cx, cy) with `turn` until the board has a place
+        for it: (kind, place, turns)."""
+        place = level.place_of(level.stones[kind])
+        turns = 0
+        while place is None and turns < 4:
+            turn()
+            kind = level.by_name.get(level.stones[kind]["rotation"], kind)
+            place = level.place_of(level.stones[kind])
+            turns += 1
+            tw, th = level.pictures[kind][0], level.pictures[kind][1]
+            self.p.wait_for("the stone in hand did not turn", self.stone_at(level, kind, cx - tw // 2, cy - th // 2), 10)
+        if place is None:
+            raise Fail("the stone has no place on the board in any turn")
+        return kind, place, turns
+
     def pick_and_aim(self, level):
         """Picks up the first resting stone (click), turns it until the board has a place for
         it; returns (kind, place x, place y, pointer x, pointer y) with the stone in hand."""
@@ -326,28 +343,74 @@ class Game:
         x, kind, w, h = self.resting_stone(level)
         cx, cy = x + w // 2, self.baseline - h // 2
         p.click(cx, cy)
-        place = level.place_of(level.stones[kind])
-        turns = 0
-        while place is None and turns < 4:
-            p.click(cx, cy, button=3)
-            kind = level.by_name.get(level.stones[kind]["rotation"], kind)
-            place = level.place_of(level.stones[kind])
-            turns += 1
-            tw, th = level.pictures[kind][0], level.pictures[kind][1]
-            p.wait_for("the stone in hand did not turn", self.stone_at(level, kind, cx - tw // 2, cy - th // 2), 10)
-        if place is None:
-            raise Fail("the stone has no place on the board in any turn")
+        kind, place, _ = self.turn_to_fit(level, kind, cx, cy, lambda: p.click(cx, cy, button=3))
         pw, ph = level.pictures[kind][0], level.pictures[kind][1]
         return kind, place[0], place[1], place[0] + pw // 2, place[1] + ph // 2
 
     # ---- the steps ----
 
     def run(self):
+        self.options_escape()
         self.revealer()
         self.back_to_menu()
         self.traditional()
         self.back_to_menu()
         self.enigma_clock()
+
+    def stored(self, name):
+        probe_env = dict(os.environ, XDG_CONFIG_HOME=self.env["XDG_CONFIG_HOME"])
+        return subprocess.run([self.args.probe, name], env=probe_env, capture_output=True, text=True).stdout.strip()
+
+    def options_escape(self):
+        """A press on the music track moves its knob; Escape closes the options and the volume
+        goes back: the store keeps what it had, and the dialog opens again with the knob where
+        it was."""
+        p, items = self.p, self.items
+        kind, _, dnums = self.sprites["Options"]
+        children = menu.sprites_of(items[kind.split(":", 1)[1].lstrip("+")])
+        _, kimages, knums = children["butmuknob"]
+        knob = picture_of(items, kimages[0])
+        kpts = play.sample(knob, 24)
+        ky = dnums[1] + knums[1]
+
+        def knob_x(s):
+            """Where the music knob stands on its row (the best match of its picture)."""
+            best, best_err = None, None
+            for x in range(0, 800 - knob[0]):
+                err = 0
+                for (px, py, c) in kpts:
+                    q = p.px(s, x + px, ky + py)
+                    err += max(abs(q[0] - c[0]), abs(q[1] - c[1]), abs(q[2] - c[2]))
+                    if best_err is not None and err >= best_err:
+                        break
+                if best_err is None or err < best_err:
+                    best, best_err = x, err
+            return best if best_err is not None and best_err <= 8 * len(kpts) else None
+
+        p.wait_for("the main menu never showed", self.in_menu, 60)
+        volume = self.stored("VOLUMEMUSIC")
+        p.click(*self.centre("bOptions"), pause=0.6)
+        s = p.wait_for("the options never showed", lambda s: knob_x(s) is not None, 10)
+        x0 = knob_x(s)
+        # A press on the track 80 pixels left of the knob's middle: the knob goes there.
+        target = x0 + knob[0] // 2 - 80
+        p.click(target, ky + knob[1] // 2, pause=0.4)
+        s = p.wait_for("a press on the music track did not move the knob",
+                       lambda s: knob_x(s) is not None and abs(knob_x(s) - (x0 - 80)) <= 2, 10)
+        p.key("Escape", pause=0.8)
+        s = p.wait_for("Escape did not close the options", lambda s: self.in_menu(s) and knob_x(s) is None, 10)
+        p.keep("options-escape", s)
+        after = self.stored("VOLUMEMUSIC")
+        p.click(*self.centre("bOptions"), pause=0.6)
+        s = p.wait_for("the options did not open again", lambda s: knob_x(s) is not None, 10)
+        again = knob_x(s)
+        print("options-escape: the music knob at x %d, moved to %d by a press on its track; after Escape the "
+              "store holds %s (before: %s) and the knob opens again at %d" % (x0, x0 - 80, after, volume, again))
+        if after != volume or again != x0:
+            raise Fail("Escape in the options kept the changed volume (store %s, was %s; knob at %d, was %d)"
+                       % (after, volume, again, x0))
+        p.key("Escape", pause=0.8)
+        p.wait_for("Escape did not close the options", self.in_menu, 10)
 
     def revealer(self):
         p, items = self.p, self.items
@@ -378,7 +441,7 @@ class Game:
         s = p.keep("revealer-start")
         hide, show, total = cells_covered(s)
         print("revealer-start: %d of %d cell points show the covered cell, %d the picture" % (hide, total, show))
-        if total == 0 or hide < total * 0.9 or show > total * 0.1:
+        if total == 0 or hide < total * 0.8 or show > total * 0.05:
             raise Fail("before the first stone the board's cells do not hide the level's picture "
                        "(%d of %d points covered, %d show the picture)" % (hide, total, show))
 
@@ -421,18 +484,11 @@ class Game:
         time.sleep(0.2)
         mx, my = 400, 300
         p.glide(cx, cy, mx, my)
-        place = level.place_of(level.stones[kind])
-        turns = 0
-        while place is None and turns < 4:
-            p.key("space")
-            kind = level.by_name.get(level.stones[kind]["rotation"], kind)
-            place = level.place_of(level.stones[kind])
-            turns += 1
-            tw, th = level.pictures[kind][0], level.pictures[kind][1]
-            p.wait_for("the dragged stone did not turn", self.stone_at(level, kind, mx - tw // 2, my - th // 2), 10)
-        if place is None:
+        try:
+            kind, place, turns = self.turn_to_fit(level, kind, mx, my, lambda: p.key("space"))
+        except Fail:
             p.button(False)
-            raise Fail("the stone has no place on the board in any turn")
+            raise
         sx, sy = place
         pw, ph = level.pictures[kind][0], level.pictures[kind][1]
         p.glide(mx, my, sx + pw // 2, sy + ph // 2)

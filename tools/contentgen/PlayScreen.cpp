@@ -174,6 +174,20 @@ Image discardFrame() {
     return img;
 }
 
+// The gold lettering of a banner's title, at most `room` pixels wide.
+TextStyle bannerTitle(const std::string& title, int size, float room) {
+    TextStyle st;
+    st.size = size;
+    st.fill = kGoldLight;
+    st.fillBottom = hex(0xD08A1A);
+    st.outline = hex(0x4A1E08);
+    st.outlineWidth = 3;
+    st.shadow = 0.5f;
+    st.bevel = 0.9f;
+    while (textWidth(st.face, st.size, title) > room) --st.size;
+    return st;
+}
+
 Image banner(int w, int h, const std::string& title, const std::string& sub, uint32_t seed) {
     Image img(w, h);
     // A ribbon with folded tails behind a parchment plaque.
@@ -191,16 +205,7 @@ Image banner(int w, int h, const std::string& title, const std::string& sub, uin
     img.composite(blur(plate.alpha(), 5), 50, 14, solid(hex(0, 0.45f)));
     img.draw(plate, 50, 10);
     goldRim(img, 53, 13, float(w) - 106, float(h) - 26, 16, 2.5f);
-    TextStyle st;
-    st.size = sub.empty() ? 46 : 40;
-    st.fill = kGoldLight;
-    st.fillBottom = hex(0xD08A1A);
-    st.outline = hex(0x4A1E08);
-    st.outlineWidth = 3;
-    st.shadow = 0.5f;
-    st.bevel = 0.9f;
-    while (textWidth(st.face, st.size, title) > w - 140) --st.size;
-    text(img, title, float(w) / 2, sub.empty() ? cy + 16 : cy + 4, 1, st);
+    text(img, title, float(w) / 2, sub.empty() ? cy + 16 : cy + 4, 1, bannerTitle(title, sub.empty() ? 46 : 40, float(w - 140)));
     if (!sub.empty()) {
         TextStyle s2;
         s2.face = Face::Body;
@@ -226,16 +231,7 @@ Image banner(int w, int h, const std::string& title, const std::string& sub, uin
 constexpr int kBannerW = 480, kBannerH = 170, kPointsY = 78;
 Image pointsBanner(const std::string& title, uint32_t seed) {
     Image img = banner(kBannerW, kBannerH, "", "", seed);
-    TextStyle st;
-    st.size = 40;
-    st.fill = kGoldLight;
-    st.fillBottom = hex(0xD08A1A);
-    st.outline = hex(0x4A1E08);
-    st.outlineWidth = 3;
-    st.shadow = 0.5f;
-    st.bevel = 0.9f;
-    while (textWidth(st.face, st.size, title) > kBannerW - 140) --st.size;
-    text(img, title, float(kBannerW) / 2, 68, 1, st);
+    text(img, title, float(kBannerW) / 2, 68, 1, bannerTitle(title, 40, float(kBannerW - 140)));
     TextStyle s2;
     s2.face = Face::Body;
     s2.size = 17;
