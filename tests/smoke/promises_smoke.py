@@ -279,11 +279,12 @@ class Game:
         # The pointer waits off the board and the bar.
         p.pointer(790, 300)
 
-    def back_to_menu(self):
-        """Pause, the exit dialog's "End game", the main menu."""
+    def back_to_menu(self, paused=False):
+        """Pause (unless paused already), the exit dialog's "End game", the main menu."""
         p = self.p
         p.pointer(790, 300)
-        p.key("Escape")
+        if not paused:
+            p.key("Escape")
         p.click(*self.centre("bQuit"))
         p.click(*self.centre("endcurrent", "ExitDialog"), pause=0.5)
         p.wait_for("the main menu did not come back", self.in_menu, 20)
@@ -450,20 +451,29 @@ class Game:
         p.pointer(aim_x, aim_y)
         p.click(aim_x, aim_y)
         laid_at = time.time()
-        time.sleep(2.0)
-        s = p.shot()
-        after = time.time() - laid_at
-        p.keep("revealer-laid", s)
         w, h, pts, pic = level.pictures[kind]
         # The stone's own opaque pixels, well inside (its edge blends with the grout).
         inner = [(x, y) for (x, y, _) in play.sample(pic, 64)]
-        uncovered = sum(close(p.px(s, sx + x, sy + y), picture[2][sy + y][sx + x][:3], 14) for (x, y) in inner)
-        stone = sum(close(p.px(s, sx + x, sy + y), pic[2][y][x][:3], 14) for (x, y) in inner)
+
+        def counts(s):
+            uncovered = sum(close(p.px(s, sx + x, sy + y), picture[2][sy + y][sx + x][:3], 14) for (x, y) in inner)
+            stone = sum(close(p.px(s, sx + x, sy + y), pic[2][y][x][:3], 14) for (x, y) in inner)
+            return uncovered, stone
+
+        def shows_picture(s):
+            uncovered, stone = counts(s)
+            return uncovered >= len(inner) * 0.85 and stone <= len(inner) * 0.1
+
+        # 2 s later (a machine running the game slowly gets a few seconds more).
+        time.sleep(2.0)
+        s = p.shot()
+        if not shows_picture(s):
+            s = p.wait_for("the laid stone's place did not uncover the picture", shows_picture, 8)
+        after = time.time() - laid_at
+        p.keep("revealer-laid", s)
+        uncovered, stone = counts(s)
         print("revealer-laid (%.1f s after laying %s at %d,%d): %d of %d points show the picture, %d the stone"
               % (after, level.stones[kind]["name"], sx, sy, uncovered, len(inner), stone))
-        if uncovered < len(inner) * 0.85 or stone > len(inner) * 0.1:
-            raise Fail("2 s after laying, the stone's place does not show the level's picture "
-                       "(%d of %d points do, %d show the stone)" % (uncovered, len(inner), stone))
 
     def traditional(self):
         p, items = self.p, self.items
@@ -633,16 +643,25 @@ class Game:
         time.sleep(max(0.0, 20.0 - (time.time() - started)))
         s = p.shot()
         elapsed = time.time() - started
+        # Paused at once: the game's count of ticks played stops with the clock.
+        p.pointer(790, 300)
+        p.key("Escape")
         p.keep("enigma-clock-20s", s)
+        self.back_to_menu(paused=True)
+        ticks = self.stored("SOMEBODY\\MODE1\\TIMEPLAYED")
         text = self.read_clock(s)
-        print("enigma-clock-20s: the clock shows %r after %.1f s on screen" % (text, elapsed))
+        print("enigma-clock-20s: the clock shows %r after %.1f s on screen; the game counted %s ticks of play"
+              % (text, elapsed, ticks))
         if text is None or ":" not in text:
             raise Fail("the Enigma clock does not show minutes and seconds (read %r)" % text)
         parts = [int(v) for v in text.split(":")]
         seconds = parts[-1] + 60 * parts[-2] + (3600 * parts[-3] if len(parts) > 2 else 0)
-        # The clock starts with the puzzle, a moment before its screen is seen; a loaded machine
-        # may run its frames a little late.
-        if not (0.8 * elapsed - 1 <= seconds <= elapsed + 3):
+        # The clock counts the game's ticks of play, 25 a second, whatever the machine's speed:
+        # the ticks counted until the pause (a moment after the screenshot) are those the clock
+        # showed or a few more.  It never runs ahead of the wall clock.
+        if not ticks.isdigit() or not (seconds <= int(ticks) / 25.0 <= seconds + 3):
+            raise Fail("the Enigma clock shows %d s where the game played %s ticks" % (seconds, ticks))
+        if seconds > elapsed + 3:
             raise Fail("the Enigma clock shows %d s after %.1f s of play" % (seconds, elapsed))
 
 
