@@ -450,11 +450,13 @@ void SkeletonCanvas::startLevel(int n) {
         const int l = geometry::landOfLevel(mode, level);
         if (l > 0) land = l;
     }
+    // Enabled (or disabled) first, then shown or hidden: disabling a button shows its disabled
+    // look, and the other mode's button would stand greyed over this one's.
     const bool feeds = mode == geometry::kTraditional || mode == geometry::kRevealer;
-    showSprite("bFeed", feeds);
     enableSprite("bFeed", feeds);
-    showSprite("bScroll", mode == geometry::kStrategery);
+    showSprite("bFeed", feeds);
     enableSprite("bScroll", mode == geometry::kStrategery);
+    showSprite("bScroll", mode == geometry::kStrategery);
     // 7. The board.
     feedCountdown = 100;
     if (mode == geometry::kEnigma) {

@@ -89,6 +89,9 @@ String HighScoreSprite::valueText(int row) const {
 
 void HighScoreSprite::showStats(int newMode) {
     mode = validMode(newMode);
+    // The ruled lines under the rows this page fills: frame 0 Enigma's, frame 1 the others'.
+    if (Sprite* rules = findChild("rules"); rules && rules->instanceOf("AnimateSprite"))
+        static_cast<AnimateSprite*>(rules)->setFrame(mode == 1 ? 0 : 1);
     for (int i = 0; i < 40; ++i) setLine(i, String(""));
     setLine(kTitle, String(kTitles[mode]));
     auto value = [&](const char* name, int def) {

@@ -2,7 +2,9 @@
 // The statistics screen: one page per game mode with its progress, time played, best scores
 // and counts, read from the settings store ("SOMEBODY\MODE<m>\..."), with labels from the
 // archive's string table (IDS_...).  "bnext" and "bback" turn the pages in the order
-// Traditional, Strategery, Revealer, Enigma; "close" fades the dialog out.
+// Traditional, Strategery, Revealer, Enigma; "close" fades the dialog out.  A child "rules" (an
+// animation of two frames), when there is one, rules the rows the page fills: frame 0 for
+// Enigma's page, frame 1 for the others.
 #include "game/flow/ScreenLinks.h"  // the canvas's view of this screen
 #include "core/Ref.h"               // lines
 #include "resources/User.h"         // the settings store

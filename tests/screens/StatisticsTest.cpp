@@ -5,6 +5,7 @@
 
 #include "platform/Locale.h"
 #include "screens/HighScoreSprite.h"
+#include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
 #include "sprites/NumberSprite.h"
 
@@ -138,7 +139,31 @@ TEST_F(Statistics, LinesSitInTheirRowsAndColumns) {
     Rectangle r = title->getBounds();
     EXPECT_EQ(r.y, 60);
     EXPECT_LE(std::abs(r.x + r.width / 2 - 400), 1);
-    EXPECT_EQ(stats->childCount(), 6 + HighScoreSprite::kLines);
+    EXPECT_EQ(stats->childCount(), 7 + HighScoreSprite::kLines);
+}
+
+// The ruled lines under the rows follow the page: no ruled row stays empty, no filled row is
+// left without its line.
+TEST_F(Statistics, EveryPageRulesExactlyTheRowsItFills) {
+    auto* rules = static_cast<AnimateSprite*>(stats->findChild("rules"));
+    ASSERT_TRUE(rules && rules->instanceOf("AnimateSprite"));
+    Image* sheet = rules->getImage();
+    ASSERT_TRUE(sheet && sheet->isLoaded());
+    const int frameH = sheet->getHeight() / rules->getRows();
+    const int cell = stats->findChild("Text")->getHeight();
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        stats->showStats(mode);
+        const int frame = rules->getFrame();
+        for (int row = 0; row <= 12; ++row) {
+            // The rule lies a line's height (and a little) below the row's top.
+            const int ruleY = stats->line(row)->getY() - rules->getY() + cell + 2;
+            bool ruled = false;
+            for (int y = ruleY - 1; y <= ruleY + 2 && y < frameH; ++y)
+                if (sheet->pixels()[(frame * frameH + y) * sheet->getWidth() + 40] >> 24) ruled = true;
+            EXPECT_EQ(ruled, !label(row).empty()) << "row " << row;
+        }
+    }
 }
 
 TEST_F(Statistics, PageOrderAndDisabledEnds) {

@@ -165,11 +165,16 @@ def main():
         keep("options-dragged")
         press("Escape")
         click(at("bOptions"))
-        keep("options-escape")
         _, panel_images, panel_nums = menu_smoke.sprites_of(items["OptionsList"])["panel"]
         pw, ph = menu_smoke.decode_png(items[panel_images[0]])[:2]
-        if not same_area(opened, last[0], panel_nums[0], panel_nums[1], panel_nums[0] + pw, panel_nums[1] + ph):
+        for _ in range(10):  # (a loaded machine may still be fading the dialog in)
+            if same_area(opened, smoke.screenshot(window), panel_nums[0], panel_nums[1], panel_nums[0] + pw,
+                         panel_nums[1] + ph):
+                break
+            time.sleep(0.5)
+        else:
             failures.append("options-escape (the options opened again differ from before the change)")
+        keep("options-escape")
         click(at("bclose", "Options"))
         click(at("bInstructions"))
         keep("instructions")
@@ -187,7 +192,11 @@ def main():
         keep("more-games")
         if "WebNotice" in sprites:
             click(at("bok", "WebNotice"))
-        if not in_menu():
+        for _ in range(20):
+            if in_menu():
+                break
+            time.sleep(0.5)
+        else:
             failures.append("more-games (the menu did not come back)")
         click(at("StartTraditional"), wait=2.0)
         keep("map")

@@ -47,22 +47,29 @@ void makeStatistics(Content& out, SpriteTable& sprites) {
     const int px = 20, py = 10;
     Image panel = dialogPanel(760, 580, 26, 601);
     titlePlaque(panel, 400 - px - 156, 16 - py - 1);
-    int cell = statsFontCellHeight();
-    int pitch = cell * 6 / 5 + 2;
-    // Faint ruled lines under the rows that hold statistics (row 4 stays empty).
-    for (int row = 0; row <= 10; ++row) {
-        if (row == 4) continue;
-        float y = float(100 + row * pitch + cell + 2 - py);
-        Mask rule = maskOf(panel.width(), panel.height(), sdfRoundRect(90 - px, y, 662, 1.2f, 0.5f));
-        panel.composite(rule, 0, 0, solid(hex(0x8A5A22, 0.35f)));
-    }
     out.picture("statsPanel", panel, Format::Jpeg);
+    // Faint ruled lines under the rows that hold statistics, as a child of two frames (the
+    // screen picks one per page): 0 the Enigma page (rows 0-3, 5-6), 1 the others (rows 0-3,
+    // 5-10).  Row 4 stays empty on every page.
+    const int cell = statsFontCellHeight();
+    const int pitch = cell * 6 / 5 + 2;
+    const int rulesW = 664, rulesH = 10 * pitch + cell + 6;
+    Image rules(rulesW, 2 * rulesH);
+    for (int frame = 0; frame < 2; ++frame)
+        for (int row = 0; row <= (frame == 0 ? 6 : 10); ++row) {
+            if (row == 4) continue;
+            float y = float(frame * rulesH + row * pitch + cell + 2);
+            Mask rule = maskOf(rules.width(), rules.height(), sdfRoundRect(1, y, 662, 1.2f, 0.5f));
+            rules.composite(rule, 0, 0, solid(hex(0x8A5A22, 0.35f)));
+        }
+    out.picture("statsRules", rules, Format::Png);
     out.picture("btnPrevPage", buttonSheet(150, 46, "< Back", ButtonKind::Wood, 18), Format::Png);
     out.picture("btnNextPage", buttonSheet(150, 46, "Next >", ButtonKind::Wood, 18), Format::Png);
     out.picture("btnClose", buttonSheet(150, 46, "Close", ButtonKind::Moss, 18), Format::Png);
     writeSubList(out, "hsdlgList",
                  {
                      {"panel", "Sprite", {"statsPanel"}, {px, py}},
+                     {"rules", "AnimateSprite", {"statsRules"}, {89, 100, 1, 2, 1}},
                      {"ModeNames", "AnimateSprite", {"modeNames"}, {250, 16, 1, 8, 5}},
                      {"Text", "NewFontSprite", {kFontSheet, kFontTable}, {100, 100, 0}},
                      button("bback", "btnPrevPage", 60, 518, 0),
@@ -89,22 +96,24 @@ std::vector<Page> pages() {
     return {
         {"Welcome to Tesselar",
          {{0, "Every level is a picture cut into cells of a few shapes. Stones of one to twelve cells arrive at the "
-              "bottom of the screen. Pick a stone up with the left mouse button and lay it on the board: it fits "
-              "only where every one of its cells lands on an empty cell of the same shape. Fill every cell to "
-              "finish the level."},
-          {5, "Right-click or press Space to turn the stone in your hand. Press P to pause the game."},
+              "bottom of the screen. Drag a stone onto the board with the left mouse button, or click it and then "
+              "click where it goes: it fits only where every one of its cells lands on an empty cell of the same "
+              "shape. Fill every cell to finish the level."},
+          {5, "Right-click or press Space to turn the stone in your hand. Escape or P pauses the game; any key or "
+              "click goes on."},
           {1, "Wand: click an empty cell to fill it and the empty cells close around it."},
           {2, "Hammer: click a stone to smash it and free its cells."},
           {3, "Jewels sparkle on some cells now and then. Cover one for 250 points."},
           {4, "Can't use a stone? Click the discard well at the bottom left. Its door needs a moment to open again."}}},
         {"Strategery",
-         {{0, "The board slides slowly to the left. You start with a full row of stones and get a new one for "
-              "every stone you lay."},
+         {{0, "The board moves to the left only as you play: every stone you lay, and every stone you discard, "
+              "moves it on a little. You start with a full row of stones and get a new one for every stone you "
+              "lay."},
           {0, "The cells form groups. Fill a group completely and it clears: every stone in it scores a bonus."},
           {0, "Never let an empty cell reach the line on the left: then the game is over. Cells close to the line "
               "flash as a warning."},
-          {0, "Hurry moves the board faster for 50 points. A discarded stone makes the board move on a little."},
-          {3, "Jewels give 250 points. The blue turning arrow is a rewind: cover it and the board slides back."}}},
+          {0, "Hurry moves the board on at once, for as long as you hold it, and is worth 50 points."},
+          {3, "Jewels give 250 points. The blue turning arrow is a rewind: cover it and the board moves back."}}},
         {"Traditional",
          {{0, "Stones glide in from the right and line up on the shelf. A new stone arrives every few seconds, a "
               "little faster on later levels."},
@@ -272,7 +281,7 @@ void makeInstructions(Content& out, SpriteTable& sprites) {
                      {"panel", "Sprite", {"instrPanel"}, {px, py}},
                      {"pages", "AnimateSprite", {"instrPages"}, {50, 66, 1, 5, 0}},
                      {"ModeNames", "AnimateSprite", {"modeNames"}, {250, 16, 1, 8, 6}},
-                     {"version", "TextSprite", {}, {736, 572, 2}},
+                     {"version", "TextSprite", {}, {734, 60, 2}},  // on the parchment, top right
                      button("bback", "btnPrevPage", 60, 512, 0),
                      button("bnext", "btnNextPage", 590, 512, 0),
                      button("bclose", "btnClose", 325, 512, 1),

@@ -31,10 +31,10 @@ Image menuBackground() {
     scene::hills(bg, 575, 14, 110, hex(0x4A7A36), hex(0x2C4A20), 35);
     scene::vignette(bg, 0.35f);
 
-    // Header plaque behind the title.
-    Image header = woodBoard(340, 50, 14, 41);
-    bg.composite(blur(header.alpha(), 4), 230, 2, solid(hex(0, 0.5f)));
-    bg.draw(header, 230, -6);
+    // Header plaque behind the title, wholly on screen (the title is centred at about y 22).
+    Image header = woodBoard(340, 46, 14, 41);
+    bg.composite(blur(header.alpha(), 4), 230, 5, solid(hex(0, 0.5f)));
+    bg.draw(header, 230, 1);
 
     // The welcome emblem shown in the preview window until the slideshow starts.
     Image window(kPreviewW, kPreviewH);
@@ -72,13 +72,18 @@ Image introSheet() {
     const char* const cards[5][2] = {
         {"Welcome!", "Lay glazed stones into the picture until every cell is filled. Point at a game to read about it."},
         {"Traditional", "Stones glide in along the bottom. Fill the whole mosaic before the queue runs over."},
-        {"Strategery", "The board scrolls to the left. Fill each group of cells before it reaches the line."},
+        {"Strategery", "Every stone you lay moves the board to the left. Fill each group of cells before it reaches the line."},
         {"Revealer", "Every stone you lay uncovers part of a hidden picture. Fill the board to see it all."},
         {"Enigma", "A calm puzzle with no clock pressure: every stone is given. Find where each one belongs."},
     };
     Image sheet(kIntroW, kIntroH * 5);
     for (int f = 0; f < 5; ++f) {
-        Image card = parchment(kIntroW, kIntroH, 10, 60u + uint32_t(f));
+        // The card fills its frame's opening to the edge, corners included (the opening's shape:
+        // a rectangle rounded by 3 pixels), so none of the menu background shows around it.
+        Image card(kIntroW, kIntroH);
+        card.composite(maskOf(kIntroW, kIntroH, sdfRoundRect(0, 0, float(kIntroW), float(kIntroH), 3)), 0, 0,
+                       woodPaint(kWoodDark, 70u + uint32_t(f)));
+        card.draw(parchment(kIntroW, kIntroH, 3, 60u + uint32_t(f)), 0, 0);
         TextStyle head;
         head.size = 20;
         head.fill = hex(0x5A2E0E);
@@ -111,7 +116,11 @@ Image modeNamesSheet() {
         st.bevel = 0.8f;
         st.tracking = f == 7 ? 2.0f : 0.5f;
         while (textWidth(st.face, st.size, names[f], st.tracking) > kModeNamesW - 16) --st.size;
-        text(sheet, names[f], float(kModeNamesW) / 2, float(f * kModeNamesH + 31), 1, st);
+        // Each title drawn in a frame of its own: a descender's outline must not reach into the
+        // top of the next frame (it would show above that title).
+        Image frame(kModeNamesW, kModeNamesH);
+        text(frame, names[f], float(kModeNamesW) / 2, 31, 1, st);
+        sheet.draw(frame, 0, f * kModeNamesH);
     }
     return sheet;
 }
@@ -164,10 +173,12 @@ void makeMenu(Content& out, SpriteTable& sprites) {
     sprites.add({"MenuFrameThree", "Sprite", {"menuFrame3"}, {kIntroX - 10, kIntroY - 10}});
     sprites.add({"MenuFrameFour", "Sprite", {"menuFrame4"}, {18, 447}});
     sprites.add({"ModeNames", "AnimateSprite", {"modeNames"}, {kModeNamesX, kModeNamesY, 1, 8, 7}});
+    // The modes in the order of the instructions and the statistics: Traditional, Strategery,
+    // Revealer, Enigma.
     sprites.add(button("StartTraditional", "btnStartTraditional", kStartX, kStartY));
-    sprites.add(button("StartPuzzle", "btnStartEnigma", kStartX, kStartY + kStartStep));
+    sprites.add(button("StartAction", "btnStartStrategery", kStartX, kStartY + kStartStep));
     sprites.add(button("StartStrategy", "btnStartRevealer", kStartX, kStartY + 2 * kStartStep));
-    sprites.add(button("StartAction", "btnStartStrategery", kStartX, kStartY + 3 * kStartStep));
+    sprites.add(button("StartPuzzle", "btnStartEnigma", kStartX, kStartY + 3 * kStartStep));
     sprites.add(button("bInstructions", "btnInstructions", kMenuBtnX[0], kMenuBtnY));
     sprites.add(button("bOptions", "btnOptions", kMenuBtnX[1], kMenuBtnY));
     sprites.add(button("Scores", "btnScores", kMenuBtnX[2], kMenuBtnY));

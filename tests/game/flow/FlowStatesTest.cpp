@@ -358,6 +358,29 @@ TEST_F(FlowStates, MoreGamesThatShowsNoPageSaysSoInTheGame) {
     rmdir(dir.c_str());
 }
 
+// Each mode shows its own button of the bottom bar, enabled, and nothing of the others': no
+// disabled "Hurry" stands over "Next Stone".
+TEST_F(FlowStates, EachModeShowsOnlyItsOwnFeedButton) {
+    const struct {
+        int mode;
+        bool feed, scroll;
+    } cases[] = {{geometry::kTraditional, true, false},
+                 {geometry::kStrategery, false, true},
+                 {geometry::kRevealer, true, false},
+                 {geometry::kEnigma, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        canvas->setState(kMainMenu);
+        startMode(c.mode);
+        for (auto [name, on] : {std::pair<const char*, bool>{"bFeed", c.feed}, {"bScroll", c.scroll}}) {
+            EXPECT_EQ(visible(name), on) << name;
+            if (on) {
+                EXPECT_NE(canvas->namedButton(name)->getState(), ButtonSprite::DISABLED) << name;
+            }
+        }
+    }
+}
+
 TEST_F(FlowStates, ShowLinkOffHidesMoreGames) {
     user->writeInt(String("SHOWLINK"), 0);
     canvas->setState(kMainMenu);

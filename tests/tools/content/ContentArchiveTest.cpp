@@ -4,6 +4,7 @@
 // layout rules the screens rely on, and that a second generation gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "resources/ResourceFile.h"
 #include "screens/HighScoreSprite.h"
 #include "screens/NoticeDialog.h"
+#include "screens/SmallDialogs.h"
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
 #include "sprites/DialogSprite.h"
@@ -175,6 +177,7 @@ const std::vector<SubList>& subLists() {
         {"hsdlg",
          "hsdlgList",
          {{"panel", "Sprite", 0, true},
+          {"rules", "AnimateSprite", 2, true},
           {"ModeNames", "AnimateSprite", 8, true},
           {"Text", "NewFontSprite", 0, true},
           {"bback", "ButtonSprite", 3, true},
@@ -690,3 +693,71 @@ TEST_F(ContentArchive, GeneratingAgainGivesTheSameBytes) {
 }
 
 }  // namespace
+
+// The menu lists the modes in the order the instructions and the statistics turn their pages.
+TEST_F(ContentArchive, TheMenuListsTheModesInThePagesOrder) {
+    Ref<DataLoader> loader = load("+datfile");
+    const char* const startButton[4] = {"StartTraditional", "StartPuzzle", "StartStrategy", "StartAction"};
+    std::vector<int> statsOrder = {0}, helpOrder = {0};
+    while (statsOrder.size() < 4) statsOrder.push_back(HighScoreSprite::nextPage(statsOrder.back()));
+    while (helpOrder.size() < 4) helpOrder.push_back(InstructDialog::nextTopic(helpOrder.back()));
+    EXPECT_EQ(statsOrder, helpOrder);
+    for (size_t i = 1; i < statsOrder.size(); ++i) {
+        auto* above = static_cast<Sprite*>(loader->getSpriteNames()->get(startButton[statsOrder[i - 1]]));
+        auto* below = static_cast<Sprite*>(loader->getSpriteNames()->get(startButton[statsOrder[i]]));
+        ASSERT_TRUE(above && below);
+        EXPECT_LT(above->getY(), below->getY()) << startButton[statsOrder[i - 1]] << " above " << startButton[statsOrder[i]];
+    }
+}
+
+// The words the statistics use are the help's: jewels, not coins.
+TEST_F(ContentArchive, StatisticsSayJewelsAsTheHelpDoes) {
+    for (const char* name : kTexts) {
+        std::string t = loadString(String(name)).c_str();
+        for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(t.find("coin"), std::string::npos) << name;
+    }
+    EXPECT_EQ(std::string(loadString(String("IDS_STARS")).c_str()).rfind("Jewels", 0), 0u);
+}
+
+// Looks: nothing of the menu background shows between the description card and its frame,
+// and the instructions' version line stands on the parchment.
+TEST_F(ContentArchive, MenuCardsFillTheirFrameAndTheVersionLineStandsOnParchment) {
+    Ref<DataLoader> menu = load("+datfile");
+    auto* card = static_cast<Sprite*>(menu->getSpriteNames()->get("Intro"));
+    auto* frame = static_cast<Sprite*>(menu->getSpriteNames()->get("MenuFrameThree"));
+    ASSERT_TRUE(card && frame && card->getImage() && frame->getImage());
+    Image* c = card->getImage();
+    Image* f = frame->getImage();
+    const int cards = static_cast<AnimateSprite*>(card)->getRows(), cardH = c->getHeight() / cards;
+    int showing = 0;
+    for (int k = 0; k < cards; ++k)
+        for (int y = 0; y < cardH; ++y)
+            for (int x = 0; x < c->getWidth(); ++x) {
+                const int fx = card->getX() + x - frame->getX(), fy = card->getY() + y - frame->getY();
+                const int frameAlpha = fx >= 0 && fy >= 0 && fx < f->getWidth() && fy < f->getHeight()
+                                           ? int(f->pixels()[fy * f->getWidth() + fx] >> 24)
+                                           : 0;
+                const int cardAlpha = int(c->pixels()[(k * cardH + y) * c->getWidth() + x] >> 24);
+                // What the menu background still gives to the pixel, out of 255 (where the card's
+                // edge and the frame's opening share an anti-aliased pixel, up to a quarter).
+                if ((255 - frameAlpha) * (255 - cardAlpha) / 255 > 96) ++showing;
+            }
+    EXPECT_EQ(showing, 0);
+
+    Ref<DataLoader> instr = load("+InstructionsList");
+    auto* panel = static_cast<Sprite*>(instr->getSpriteNames()->get("panel"));
+    auto* version = static_cast<Sprite*>(instr->getSpriteNames()->get("version"));
+    ASSERT_TRUE(panel && version && panel->getImage());
+    Image* p = panel->getImage();
+    // The line is right-aligned at x, baseline y, about 30 x 10 pixels: every point of that box
+    // lies on light parchment (the dark text reads on it), none on the wood or the trim.
+    for (int dy = -9; dy <= 1; dy += 2)
+        for (int dx = -30; dx <= 0; dx += 3) {
+            const int x = version->getX() + dx - panel->getX(), y = version->getY() + dy - panel->getY();
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < p->getWidth() && y < p->getHeight()) << dx << "," << dy;
+            const uint32_t c = p->pixels()[y * p->getWidth() + x];
+            const int light = int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255);
+            EXPECT_GT(light, 3 * 170) << "at " << dx << "," << dy;
+        }
+}
