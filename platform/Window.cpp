@@ -282,6 +282,14 @@ void WindowSystem::showMessageBoxAnywhere(const std::string& title, const std::s
 }
 
 bool WindowSystem::handleInternal(Message& m) {
+    if (m.type == MessageType::User && m.code == kRaiseCode && !m.window) {
+        for (Window* w : liveWindows())
+            if (!w->messageBox) {
+                w->raise();
+                break;
+            }
+        return true;
+    }
     if (m.type == MessageType::User && m.code == kBoxCode && !m.window) {
         std::shared_ptr<BoxRequest> request;
         {
@@ -321,6 +329,14 @@ bool WindowSystem::handleInternal(Message& m) {
 void WindowSystem::requestOutsideClose() {
     outsideClose = true;
     if (!isWindowThread()) wakeUp();
+}
+
+void WindowSystem::raiseMainWindow() {
+    Message m;
+    m.type = MessageType::User;
+    m.code = kRaiseCode;
+    m.time = tickCount();
+    push(m);
 }
 
 void WindowSystem::deliverOutsideClose() {

@@ -139,6 +139,9 @@ public:
     virtual bool hasCapture() const = 0;
     // The pointer position in picture coordinates; false when unknown.
     virtual bool getMousePosition(int& x, int& y) = 0;
+    // Brings the window to the front (restored when minimised), as far as the desktop lets a
+    // program do that.
+    virtual void raise() {}
     // Gives the window the keyboard focus; false when that is not possible now.
     virtual bool takeFocus() = 0;
     // The size of the window's drawing area on the screen, in screen pixels.
@@ -251,6 +254,8 @@ public:
     // Something outside the program ends it as a close would (the display connection broke):
     // the first window that is not a message box gets one Close, as for a termination signal.
     void requestOutsideClose();
+    // Brings the first window that is not a message box to the front (on the window thread).
+    void raiseMainWindow();
     bool isWindowThread() const { return std::this_thread::get_id() == windowThread; }
 
     // The desktop's colour depth in bits per pixel as programs see it (32 for the usual
@@ -287,7 +292,7 @@ protected:
 
 private:
     friend class Window;
-    enum : int { kPresentCode = -1000, kPaintCode = -1001, kBoxCode = -1002 };
+    enum : int { kPresentCode = -1000, kPaintCode = -1001, kBoxCode = -1002, kRaiseCode = -1003 };
     struct BoxRequest;
     bool takeQueued(Message& m);     // false when the queue is empty
     // After a termination signal or an outside close: a Close message for the first window that

@@ -1,11 +1,14 @@
 #include "shell/Application.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "core/Exception.h"
 #include "core/Ref.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
 #include "platform/Wake.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindowSystem.h"
@@ -60,6 +63,21 @@ int exitStatus(int code) {
 }  // namespace
 
 int runTesselar() {
+    // One game per settings file: a second start brings the running game to the front.
+    platform::SingleInstance instance;
+    const std::string settingsFile = platform::SettingsStore::fileFor("Velmora", "Tesselar");
+    switch (instance.acquire(settingsFile)) {
+    case platform::SingleInstance::Result::OtherRaised:
+        std::fprintf(stderr, "tesselar: the game is already running; its window was brought to the front\n");
+        return 0;
+    case platform::SingleInstance::Result::OtherSilent:
+        std::fprintf(stderr, "tesselar: the game is already running on %s (it did not answer)\n",
+                     settingsFile.c_str());
+        return 0;
+    case platform::SingleInstance::Result::First:
+    case platform::SingleInstance::Result::Unchecked:
+        break;
+    }
     installProgramLoaderHooks();
     // The display first: without one nothing else can be shown (the reason is on standard
     // error already).
@@ -73,6 +91,9 @@ int runTesselar() {
         return exitStatus(1);
     }
 
+    instance.listen([] {
+        if (platform::WindowSystem* w = platform::WindowSystem::current()) w->raiseMainWindow();
+    });
     Cursor::createStandardCursors();
     int code = 0;
     {
@@ -93,6 +114,7 @@ int runTesselar() {
     }
     closeArchives();
     Cursor::releaseStandardCursors();
+    instance.release();  // no raise request may reach the window system as it goes
     ws.reset();
     return exitStatus(code);
 }

@@ -59,6 +59,12 @@ bool LoaderFrame2::setCanvasAndLoad(GameCanvas2* c, const String& dataName, cons
     }
     // A choice made on the command line holds for this run and leaves the stored one alone.
     if (fullScreenOverride == 1) setFullScreen(true, false);
+    // A screen too small for the window (a netbook panel, 640 x 480) would crop it and hide
+    // buttons: this run starts in full screen, the picture scaled down to fit (not stored).
+    if (!fullScreen && ws && fullScreenOverride != 0) {
+        const platform::WindowRect work = ws->workArea();
+        if (work.width < clientWidth || work.height < clientHeight) setFullScreen(true, false);
+    }
     if (c) c->init(programDir, settings, dataName, -1);
     return setCanvas(c);
 }

@@ -186,6 +186,11 @@ public:
         outputToPicture(letterbox(), gx - wx, gy - wy, x, y);
         return true;
     }
+    void raise() override {
+        if (!win || displayLost) return;
+        if (SDL_GetWindowFlags(win) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(win);
+        SDL_RaiseWindow(win);
+    }
     bool takeFocus() override {
         if (!win || !isShown()) return false;
         SDL_RaiseWindow(win);
