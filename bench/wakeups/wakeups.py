@@ -23,12 +23,15 @@ import smoke  # noqa: E402
 
 
 def sample(pid):
-    """(switches of every thread, switches of the main thread, CPU ticks) now."""
+    """(switches of every thread, switches of the main thread, CPU ticks, {thread: switches})."""
     total = main = 0
+    per = {}
     for tid in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
                 n = sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+            with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                per[tid] = (f.read().strip(), n)
         except OSError:
             continue  # a thread that just ended
         total += n
@@ -36,7 +39,7 @@ def sample(pid):
             main = n
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return total, main, int(fields[11]) + int(fields[12])
+    return total, main, int(fields[11]) + int(fields[12]), per
 
 
 def measure(pid, seconds):
@@ -45,7 +48,12 @@ def measure(pid, seconds):
     b, t1 = sample(pid), time.time()
     dt = t1 - t0
     hz = os.sysconf("SC_CLK_TCK")
-    return (b[0] - a[0]) / dt, (b[1] - a[1]) / dt, 100.0 * (b[2] - a[2]) / hz / dt
+    # The busiest threads: thread id (the window thread is the process's own), name, rate.
+    busy = sorted(((tid, name, (n - a[3].get(tid, (name, 0))[1]) / dt) for tid, (name, n) in b[3].items()),
+                  key=lambda t: -t[2])
+    threads = ", ".join("%s%s %.0f" % (name, "*" if int(tid) == pid else "", rate)
+                        for tid, name, rate in busy if rate >= 0.5)
+    return (b[0] - a[0]) / dt, (b[1] - a[1]) / dt, 100.0 * (b[2] - a[2]) / hz / dt, threads
 
 
 def main():
@@ -98,11 +106,9 @@ def main():
         d.sync()
         time.sleep(1.0)
 
-        mode_x, mode_y, map_x, map_y = setup.start
         if sig.level_in_play(run, setup):
             print("no level started", file=sys.stderr)
             return 1
-        run.type_text("\x1b") if False else None
         from Xlib import XK
         from Xlib.ext import xtest
         code = d.keysym_to_keycode(XK.string_to_keysym("Escape"))
@@ -115,9 +121,10 @@ def main():
         if run:
             run.stop()
         smoke.stop(None, xvfb)
-    print("%-24s %18s %18s %10s" % ("state", "switches/s (all)", "window thread/s", "CPU %"))
-    for state, total, main_thread, cpu in rows:
-        print("%-24s %18.1f %18.1f %10.2f" % (state, total, main_thread, cpu))
+    print("%-24s %18s %18s %10s  %s" % ("state", "switches/s (all)", "window thread/s", "CPU %",
+                                         "threads waking (switches/s; * the window thread)"))
+    for state, total, main_thread, cpu, threads in rows:
+        print("%-24s %18.1f %18.1f %10.2f  %s" % (state, total, main_thread, cpu, threads))
     return 0
 
 

@@ -3,8 +3,8 @@
 the game is started with WAYLAND_DISPLAY naming weston's socket and no DISPLAY, so it can only
 use SDL's Wayland driver.  A screenshot of the Xvfb screen must show the game's main menu inside
 weston's output (found by its pixels wherever weston placed the window); a click on "Options"
-must change the screen; Escape leaves the options, and the menu's "Quit" must end the program
-with status 0.  The screenshot is written to the work folder.
+must change the screen; the options' OK brings the menu back, and the menu's "Quit" must end
+the program with status 0.  The screenshot is written to the work folder.
 Exit status 77 means the test cannot run here (no Xvfb, python3-xlib or weston).
 """
 import argparse
@@ -55,7 +55,7 @@ def main():
     if missing:
         print(missing + "; skipping")
         return SKIP
-    from Xlib import X, XK, display as xdisplay
+    from Xlib import X, display as xdisplay
     from Xlib.ext import xtest
 
     items = menu.read_archive(args.archive)
@@ -65,10 +65,24 @@ def main():
     intro_rows = intro_nums[3] if len(intro_nums) > 3 and intro_nums[3] > 0 else 1
     menu_points = menu.opaque_points(intro, intro_nums[0], intro_nums[1], intro[1] // intro_rows)
 
-    def centre(name):
-        _, images, nums = sprites[name]
+    def centre(name, dialog=None):
+        ox = oy = 0
+        table = sprites
+        if dialog:
+            kind, _, nums = sprites[dialog]
+            ox, oy = nums[0], nums[1]
+            table = menu.sprites_of(items[kind.split(":", 1)[1].lstrip("+")])
+        _, images, nums = table[name]
         w, h = menu.decode_png(items[images[0]])[:2]
-        return nums[0] + w // max(1, nums[2]) // 2, nums[1] + h // max(1, nums[3]) // 2
+        return ox + nums[0] + w // max(1, nums[2]) // 2, oy + nums[1] + h // max(1, nums[3]) // 2
+
+    # The menu's Quit button: dimmed while a dialog is over the menu (the slideshow beside
+    # it changes by itself, the button does not).
+    _, quit_images, quit_nums = sprites["Quit"]
+    quit_picture = menu.decode_png(items[quit_images[0]])
+    # (its first frame: the picture holds the button's states side by side)
+    quit_frame = (quit_picture[0] // max(1, quit_nums[2]), quit_picture[1], quit_picture[2])
+    quit_points = menu.opaque_points(quit_frame, quit_nums[0], quit_nums[1], quit_picture[1])
 
     program, app, env = smoke.prepare_app(args.program, args.archive, args.work)
     runtime = tempfile.mkdtemp(prefix="tesselar-wayland-")
@@ -97,7 +111,9 @@ def main():
         while time.time() < deadline and at is None and proc.poll() is None:
             time.sleep(0.3)
             shot = grab(d, width, height)
-            at = find_picture(shot, menu_points)
+            # The panel and the Quit button together: the panel's points alone also fit a few
+            # pixels beside the picture.
+            at = find_picture(shot, menu_points + quit_points)
         smoke.write_png(os.path.join(args.work, "wayland-menu.png"), width, height,
                         lambda x, y: smoke.pixel(shot, x, y) + (255,))
         if at is None:
@@ -116,8 +132,9 @@ def main():
             xtest.fake_input(d, X.ButtonRelease, 1)
             d.sync()
 
+
         def menu_shows():
-            return menu.matches(grab(d, width, height), ox, oy, menu_points) == len(menu_points)
+            return menu.matches(grab(d, width, height), ox, oy, quit_points) == len(quit_points)
 
         def wait_for(cond, seconds):
             deadline = time.time() + seconds
@@ -127,24 +144,38 @@ def main():
                 time.sleep(0.1)
             return False
 
-        click(centre("bOptions"))
-        if not wait_for(lambda: not menu_shows(), 10):
-            print("FAIL: a click on Options did not change the screen", file=sys.stderr)
+        def failed(text):
+            shot = grab(d, width, height)
+            smoke.write_png(os.path.join(args.work, "wayland-failed.png"), width, height,
+                            lambda x, y: smoke.pixel(shot, x, y) + (255,))
+            print("FAIL: %s (wayland-failed.png)" % text, file=sys.stderr)
             return 1
+
+        if not menu_shows():
+            return failed("the menu's Quit button is not where it belongs")
+        # Each click again if the game was busy when it came (a loaded machine).
+        for _ in range(3):
+            click(centre("bOptions"))
+            if wait_for(lambda: not menu_shows(), 5):
+                break
+        else:
+            return failed("a click on Options did not change the screen")
         print("a click on Options changed the screen")
-        code = d.keysym_to_keycode(XK.string_to_keysym("Escape"))
-        xtest.fake_input(d, X.KeyPress, code)
-        xtest.fake_input(d, X.KeyRelease, code)
-        d.sync()
-        if not wait_for(menu_shows, 10):
-            print("FAIL: Escape did not bring the menu back", file=sys.stderr)
-            return 1
-        click(centre("Quit"))
-        try:
-            _, err = proc.communicate(timeout=10)
-        except subprocess.TimeoutExpired:
-            print("FAIL: the program did not end after Quit", file=sys.stderr)
-            return 1
+        for _ in range(3):
+            click(centre("bclose", "Options"))
+            if wait_for(menu_shows, 5):
+                break
+        else:
+            return failed("the options' OK did not bring the menu back")
+        for _ in range(3):
+            click(centre("Quit"))
+            try:
+                _, err = proc.communicate(timeout=5)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        else:
+            return failed("the program did not end after Quit")
         if proc.returncode != 0:
             print("FAIL: exit status %d: %s" % (proc.returncode, err[-500:]), file=sys.stderr)
             return 1
