@@ -141,6 +141,29 @@ def opaque_points(picture, x0, y0, frame_h, count=12):
     return points
 
 
+def panel_points(items, sprites):
+    """Points of the menu's description panel ("Intro", first frame), shown while the main menu
+    is."""
+    _, images, nums = sprites["Intro"]
+    picture = decode_png(items[images[0]])
+    rows = nums[3] if len(nums) > 3 and nums[3] > 0 else 1
+    return opaque_points(picture, nums[0], nums[1], picture[1] // rows)
+
+
+def centre_of(items, sprites, name, dialog=None):
+    """The picture position of the centre of a button's first frame (of a dialog's own list
+    when dialog is given)."""
+    ox = oy = 0
+    table = sprites
+    if dialog:
+        kind, _, nums = sprites[dialog]
+        ox, oy = nums[0], nums[1]
+        table = sprites_of(items[kind.split(":", 1)[1].lstrip("+")])
+    _, images, nums = table[name]
+    w, h = decode_png(items[images[0]])[:2]
+    return ox + nums[0] + w // max(1, nums[2]) // 2, oy + nums[1] + h // max(1, nums[3]) // 2
+
+
 def matches(shot, ox, oy, points):
     hits = 0
     for (x, y, want) in points:

@@ -33,13 +33,8 @@ def main():
 
     items = menu.read_archive(args.archive)
     sprites = menu.sprites_of(items["datfile"])
-    _, intro_images, intro_nums = sprites["Intro"]
-    intro = menu.decode_png(items[intro_images[0]])
-    intro_rows = intro_nums[3] if len(intro_nums) > 3 and intro_nums[3] > 0 else 1
-    points = menu.opaque_points(intro, intro_nums[0], intro_nums[1], intro[1] // intro_rows)
-    _, quit_images, quit_nums = sprites["Quit"]
-    qw, qh = menu.decode_png(items[quit_images[0]])[:2]
-    quit_at = (quit_nums[0] + qw // max(1, quit_nums[2]) // 2, quit_nums[1] + qh // max(1, quit_nums[3]) // 2)
+    points = menu.panel_points(items, sprites)
+    quit_at = menu.centre_of(items, sprites, "Quit")
 
     program, app, env = smoke.prepare_app(args.program, args.archive, args.work)
     xvfb, name = smoke.start_xvfb("%dx%d" % (W, H))

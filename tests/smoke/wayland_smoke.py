@@ -60,21 +60,10 @@ def main():
 
     items = menu.read_archive(args.archive)
     sprites = menu.sprites_of(items["datfile"])
-    _, intro_images, intro_nums = sprites["Intro"]
-    intro = menu.decode_png(items[intro_images[0]])
-    intro_rows = intro_nums[3] if len(intro_nums) > 3 and intro_nums[3] > 0 else 1
-    menu_points = menu.opaque_points(intro, intro_nums[0], intro_nums[1], intro[1] // intro_rows)
+    menu_points = menu.panel_points(items, sprites)
 
     def centre(name, dialog=None):
-        ox = oy = 0
-        table = sprites
-        if dialog:
-            kind, _, nums = sprites[dialog]
-            ox, oy = nums[0], nums[1]
-            table = menu.sprites_of(items[kind.split(":", 1)[1].lstrip("+")])
-        _, images, nums = table[name]
-        w, h = menu.decode_png(items[images[0]])[:2]
-        return ox + nums[0] + w // max(1, nums[2]) // 2, oy + nums[1] + h // max(1, nums[3]) // 2
+        return menu.centre_of(items, sprites, name, dialog)
 
     # The menu's Quit button: dimmed while a dialog is over the menu (the slideshow beside
     # it changes by itself, the button does not).
@@ -123,15 +112,17 @@ def main():
         print("main menu shown by the Wayland client at (%d, %d) of weston's output" % (ox, oy))
 
         def click(point):
-            xtest.fake_input(d, X.MotionNotify, x=ox + point[0], y=oy + point[1])
-            d.sync()
-            time.sleep(0.3)
+            # Moved there in two steps: weston takes the pointer position from motion events,
+            # and a lone one may come before its window has the pointer.
+            for dx in (1, 0):
+                xtest.fake_input(d, X.MotionNotify, x=ox + point[0] + dx, y=oy + point[1])
+                d.sync()
+                time.sleep(0.15)
             xtest.fake_input(d, X.ButtonPress, 1)
             d.sync()
             time.sleep(0.05)
             xtest.fake_input(d, X.ButtonRelease, 1)
             d.sync()
-
 
         def menu_shows():
             return menu.matches(grab(d, width, height), ox, oy, quit_points) == len(quit_points)
