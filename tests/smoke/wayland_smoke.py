@@ -93,6 +93,10 @@ def main():
         for k in ("DISPLAY", "SDL_VIDEODRIVER"):
             env.pop(k, None)
         env.update(WAYLAND_DISPLAY=SOCKET, XDG_RUNTIME_DIR=runtime, LIBGL_ALWAYS_SOFTWARE="1")
+        # Under LeakSanitizer: mesa's GL driver, unloaded at exit, leaves allocations whose
+        # stacks point into the unloaded library (no name to suppress them by).  The program's
+        # own paths are leak-checked by the X11 tests.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
         proc = subprocess.Popen([program], cwd=app, env=env, stderr=subprocess.PIPE, text=True)
         d = xdisplay.Display(name)
         at = None
