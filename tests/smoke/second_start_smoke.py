@@ -65,8 +65,20 @@ def main():
                                           background_pixel=screen.black_pixel, override_redirect=True)
         cover.map()
         d.sync()
-        if top_window(d) != cover:
-            print("FAIL: the covering window is not on top", file=sys.stderr)
+        # The game raises its own window as its start-up ends: the cover goes on top again until
+        # it stays there.
+        steady = 0
+        deadline = time.time() + 15
+        while time.time() < deadline and steady < 3:
+            time.sleep(0.3)
+            if top_window(d) == cover:
+                steady += 1
+            else:
+                steady = 0
+                cover.configure(stack_mode=X.Above)
+                d.sync()
+        if steady < 3:
+            print("FAIL: the covering window does not stay on top", file=sys.stderr)
             return 1
         second = subprocess.Popen([program], cwd=app, env=env, stderr=subprocess.PIPE, text=True)
         procs.append(second)
