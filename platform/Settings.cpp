@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,10 @@ namespace {
 
 // How long a write waits for another process that holds the file.
 const int kBusyTimeoutMs = 10000;
+
+// The mark every settings file of ours carries in its database header (the application id,
+// "TSLR"): a database without it is someone else's and is never written to.
+const uint32_t kApplicationId = 0x54534C52;
 
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -73,6 +79,12 @@ bool exists(const std::string& path) {
 }
 
 }  // namespace
+
+struct SettingsStore::Salvaged {
+    std::string path, name;
+    int type;
+    std::vector<uint8_t> data;
+};
 
 struct SettingsStore::Db {
     sqlite3* handle = nullptr;
@@ -130,14 +142,27 @@ struct SettingsStore::Db {
         return true;
     }
 
-    // Sets up journal, schema and statements; any failure leaves the connection unusable.
-    int prepare(std::string& error) {
+    // Sets up journal, schema and statements; any failure leaves the connection unusable.  A new
+    // file gets the application id and the tables in one transaction before anything else, so
+    // a run cut short leaves either nothing or a marked file; an unmarked file of ours from
+    // before the mark existed gets it now.
+    int prepare(std::string& error, bool create, bool mark) {
         sqlite3_busy_timeout(handle, kBusyTimeoutMs);
         sqlite3_extended_result_codes(handle, 0);
         auto fail = [&](int rc) {
             error = sqlite3_errmsg(handle);
             return rc == SQLITE_OK ? SQLITE_ERROR : rc;
         };
+        const std::string markSql = "PRAGMA application_id=" + std::to_string(int32_t(kApplicationId)) + ";";
+        if (create) {
+            const std::string sql = "BEGIN IMMEDIATE;" + markSql + kSchema + "COMMIT;";
+            int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                rc = fail(rc);
+                exec("ROLLBACK");
+                return rc;
+            }
+        }
         // journal_mode reports its result as a row; a file that is not a database fails here.
         sqlite3_stmt* s = nullptr;
         int rc = sqlite3_prepare_v2(handle, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
@@ -148,6 +173,7 @@ struct SettingsStore::Db {
         if (sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail(sqlite3_errcode(handle));
         if ((rc = sqlite3_exec(handle, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+        if (mark && (rc = sqlite3_exec(handle, markSql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
         // The full check: an index that disagrees with its table passes the quick one, and
         // every write through that index would then fail for the whole run.
         rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &s, nullptr);
@@ -182,43 +208,116 @@ SettingsStore::~SettingsStore() = default;
 
 namespace {
 
+// How a connection meets its file: a new file (or memory), a file known to be ours, or an
+// unmarked file of ours that gets the mark.
+enum class Access { Create, Ours, Mark };
+
 // Opens and readies one connection; null with the SQLite result code and message on failure.
-std::unique_ptr<SettingsStore::Db> connect(const std::string& path, int& rc, std::string& error) {
+std::unique_ptr<SettingsStore::Db> connect(const std::string& path, Access access, int& rc, std::string& error) {
     auto db = std::make_unique<SettingsStore::Db>();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (access == Access::Create) flags |= SQLITE_OPEN_CREATE;
     if (path.empty()) flags |= SQLITE_OPEN_MEMORY;
     rc = sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &db->handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         error = db->handle ? sqlite3_errmsg(db->handle) : sqlite3_errstr(rc);
         return nullptr;
     }
-    rc = db->prepare(error);
+    if (sqlite3_db_readonly(db->handle, "main") == 1) {
+        rc = SQLITE_READONLY;
+        error = "it cannot be written";
+        return nullptr;
+    }
+    rc = db->prepare(error, access == Access::Create, access == Access::Mark);
     if (rc != SQLITE_OK) return nullptr;
     return db;
 }
 
-// Moves a bad database and its journal files out of the way; the new name is returned, or the
-// empty text when nothing could be moved.
-std::string moveAside(const std::string& path) {
+// What lies at the settings path before anything opens it.
+enum class FileKind {
+    Missing,     // nothing, or an empty file: a new store is made there
+    Ours,        // a database carrying our application id
+    Unmarked,    // a database of ours from before the mark: exactly our tables, no id
+    Foreign,     // something else's database (or not a file): never written to
+    Damaged,     // not readable as a database at all: ours, ruined
+    Unreadable,  // it cannot even be read (permissions)
+};
+
+// Reads the file's header bytes (opening nothing through SQLite, so nothing can change); an
+// unmarked database is looked into read-only, checkpointing nothing on close.
+FileKind classify(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileKind::Missing : FileKind::Unreadable;
+    if (!S_ISREG(st.st_mode)) return FileKind::Foreign;
+    if (st.st_size == 0) return FileKind::Missing;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return FileKind::Unreadable;
+    uint8_t head[100];
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (got < sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0) return FileKind::Damaged;
+    const uint32_t id = uint32_t(head[68]) << 24 | uint32_t(head[69]) << 16 | uint32_t(head[70]) << 8 | head[71];
+    if (id == kApplicationId) return FileKind::Ours;
+    if (id != 0) return FileKind::Foreign;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return FileKind::Damaged;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Our tables with exactly their columns, and no table of anyone else.
+    std::string seen;
+    bool readable = true;
+    sqlite3_stmt* s = nullptr;
+    const char* sql =
+        "SELECT m.name || '(' || group_concat(c.name, ',') || ')' FROM sqlite_master AS m, "
+        "pragma_table_info(m.name) AS c WHERE m.type = 'table' GROUP BY m.name ORDER BY m.name";
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(s, 0);
+            seen += std::string(t ? reinterpret_cast<const char*>(t) : "") + ";";
+        }
+        readable = rc == SQLITE_DONE;
+    } else {
+        readable = false;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    if (!readable) return FileKind::Damaged;
+    return seen == "keys(path,parent,name);vals(path,name,type,data);" ? FileKind::Unmarked : FileKind::Foreign;
+}
+
+// Whether the file (when there is one) and its folder, where the journals live, can be written.
+bool writable(const std::string& path, bool fileExists) {
+    const std::string folder = folderOf(path);
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) return false;
+    return !fileExists || access(path.c_str(), W_OK) == 0;
+}
+
+// A free name beside `path` for a file moved out of the way.
+std::string asideName(const std::string& path, const char* why) {
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    std::string aside = path + ".bad-" + stamp;
-    for (int n = 1; exists(aside); ++n) aside = path + ".bad-" + stamp + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
-    // A journal left behind would be replayed into the fresh file: keep it with the bad one.
-    if (exists(path + "-wal")) std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
-    std::remove((path + "-shm").c_str());
-    std::remove((path + "-journal").c_str());
+    std::string aside = path + "." + why + "-" + stamp;
+    for (int n = 1; exists(aside); ++n) aside = path + "." + why + "-" + stamp + "-" + std::to_string(n);
     return aside;
 }
 
-// One value read back from a damaged file.
-struct Salvaged {
-    std::string path, name;
-    int type;
-    std::vector<uint8_t> data;
-};
+// Moves a bad database and its journal files out of the way; the new name is returned, or the
+// empty text when nothing could be moved.
+std::string moveAside(const std::string& path, std::string aside = std::string()) {
+    if (aside.empty()) aside = asideName(path, "bad");
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
+    // A journal left behind would be replayed into the fresh file: keep it with the old one.
+    for (const char* journal : {"-wal", "-journal"})
+        if (exists(path + journal)) std::rename((path + journal).c_str(), (aside + journal).c_str());
+    std::remove((path + "-shm").c_str());
+    return aside;
+}
+
+using Salvaged = SettingsStore::Salvaged;
 
 // Reads every row that `sql` (rows with rowid >= ?1, in rowid order, the rowid first) can
 // still reach, calling `take` with each.  A damaged page ends a plain scan; the scan then goes
@@ -267,12 +366,38 @@ void readRows(sqlite3* db, const char* sql, const std::function<void(sqlite3_stm
 
 // Every key and value of a damaged settings file that can still be read.  The file is opened
 // read-only, so it stays as it was for whoever looks at it later.
-void salvage(const std::string& path, std::vector<std::string>& keys, std::vector<Salvaged>& values) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+// Opens the file for reading only, changing nothing: no checkpoint on close.  A database in
+// WAL mode whose folder cannot be written has no shared-memory file to read through; it is then
+// read as it stands in the main file (immutable), which is what such a file holds after a clean
+// close.  Null when it cannot be read at all.
+sqlite3* openForReading(const std::string& path) {
+    auto attempt = [](const std::string& name, int flags) -> sqlite3* {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) return db;
+        }
         sqlite3_close_v2(db);
-        return;
+        return nullptr;
+    };
+    if (sqlite3* db = attempt(path, SQLITE_OPEN_READONLY)) return db;
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += char(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
     }
+    uri += "?immutable=1";
+    return attempt(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+void salvage(const std::string& path, std::vector<std::string>& keys, std::vector<Salvaged>& values) {
+    sqlite3* db = openForReading(path);
+    if (!db) return;
     readRows(db, "SELECT rowid, path FROM keys WHERE rowid >= ?1 ORDER BY rowid", [&](sqlite3_stmt* s) {
         const unsigned char* t = sqlite3_column_text(s, 1);
         if (t) keys.emplace_back(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s, 1)));
@@ -298,59 +423,115 @@ void salvage(const std::string& path, std::vector<std::string>& keys, std::vecto
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path) {
+// A store in memory for this run, holding the values read from a file that cannot be used.
+std::unique_ptr<SettingsStore> SettingsStore::inMemory(const std::vector<std::string>& keys,
+                                                       const std::vector<Salvaged>& values, size_t* kept) {
     int rc = SQLITE_OK;
     std::string error;
-    if (!path.empty()) {
-        if (!makeDirs(folderOf(path)))
-            std::fprintf(stderr, "tesselar: cannot create the settings folder %s: %s\n", folderOf(path).c_str(),
-                         std::strerror(errno));
-        if (auto db = connect(path, rc, error)) return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(db), path));
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            // Another process holds the file longer than the time-out: the file itself is fine.
-            std::fprintf(stderr,
-                         "tesselar: the settings file %s is locked by another program (%s); "
-                         "settings of this run will not be kept\n",
-                         path.c_str(), error.c_str());
-        } else {
-            // What can still be read is copied into the fresh file, so the player's progress
-            // survives a damaged page.
-            std::vector<std::string> keys;
-            std::vector<Salvaged> values;
-            if (exists(path)) salvage(path, keys, values);
-            std::string aside = exists(path) ? moveAside(path) : std::string();
-            if (!aside.empty()) {
-                std::string reason = error;
-                if (auto db = connect(path, rc, error)) {
-                    std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(db), path));
-                    size_t kept = 0;
-                    {
-                        Batch batch(*store);
-                        for (const std::string& k : keys) store->createKey(k);
-                        for (const Salvaged& v : values)
-                            kept += store->write(v.path, v.name, Type(v.type), v.data.data(), v.data.size());
-                    }
-                    std::string text = "The settings file " + path + " was damaged (" + reason + "). " +
-                                       std::to_string(kept) + (kept == 1 ? " value" : " values") +
-                                       " could still be read and " + (kept == 1 ? "was" : "were") +
-                                       " kept; the damaged file was moved to " + aside + " for inspection.";
-                    showMessageBox("Tesselar settings", text.c_str());
-                    return store;
-                }
-                std::fprintf(stderr, "tesselar: the damaged settings file %s was moved to %s\n", path.c_str(),
-                             aside.c_str());
-            }
-            std::fprintf(stderr,
-                         "tesselar: cannot use the settings file %s (%s); settings of this run will not be kept\n",
-                         path.c_str(), error.c_str());
+    auto db = connect(std::string(), Access::Create, rc, error);
+    if (!db) db = std::make_unique<Db>();  // not even memory: every call fails softly
+    std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(db), std::string()));
+    size_t n = 0;
+    {
+        Batch batch(*store);
+        for (const std::string& k : keys) store->createKey(k);
+        for (const Salvaged& v : values) n += store->write(v.path, v.name, Type(v.type), v.data.data(), v.data.size());
+    }
+    if (kept) *kept = n;
+    return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path) {
+    if (path.empty()) return inMemory({}, {}, nullptr);
+    const std::string folder = folderOf(path);
+    const bool folderMade = makeDirs(folder);
+    const int makeError = errno;
+    FileKind kind = classify(path);
+
+    // A file or folder that cannot be written: the values the file holds are read into a store
+    // in memory, the file stays exactly as it is, and the player is told once.
+    if (!folderMade || kind == FileKind::Unreadable || !writable(path, kind != FileKind::Missing)) {
+        std::vector<std::string> keys;
+        std::vector<Salvaged> values;
+        if (kind == FileKind::Ours || kind == FileKind::Unmarked || kind == FileKind::Damaged) salvage(path, keys, values);
+        std::string text;
+        if (!folderMade)
+            text = "The settings folder " + folder + " cannot be made (" + std::strerror(makeError) + ").";
+        else if (kind == FileKind::Missing)
+            text = "The settings folder " + folder + " cannot be written.";
+        else if (kind == FileKind::Unreadable)
+            text = "The settings file " + path + " cannot be read.";
+        else if (kind == FileKind::Foreign)
+            text = "The file " + path + " is not a Tesselar settings file, and its folder cannot be written, so it is left as it is.";
+        else
+            text = "The settings file " + path + " cannot be written; the game plays on with the values it holds.";
+        text += " The progress of this session will not be kept.";
+        showMessageBox("Tesselar settings", text.c_str());
+        return inMemory(keys, values, nullptr);
+    }
+
+    // Someone else's database is never written to: the player is told, then it is moved aside
+    // as it is, and a new store takes its place.
+    if (kind == FileKind::Foreign) {
+        const std::string aside = asideName(path, "not-tesselar");
+        std::string text = "The file " + path +
+                           " is not a Tesselar settings file. It is moved, unchanged, to " + aside +
+                           ", and a new settings file is started.";
+        showMessageBox("Tesselar settings", text.c_str());
+        if (moveAside(path, aside).empty()) {
+            std::fprintf(stderr, "tesselar: cannot move %s aside (%s); settings of this run will not be kept\n",
+                         path.c_str(), std::strerror(errno));
+            return inMemory({}, {}, nullptr);
         }
+        kind = FileKind::Missing;
     }
-    auto db = connect(std::string(), rc, error);
-    if (!db) {
-        // Not even an in-memory database: keep an object whose every call fails softly.
-        db = std::make_unique<Db>();
+
+    int rc = SQLITE_OK;
+    std::string error;
+    if (kind != FileKind::Damaged) {
+        const Access access =
+            kind == FileKind::Missing ? Access::Create : kind == FileKind::Unmarked ? Access::Mark : Access::Ours;
+        if (auto db = connect(path, access, rc, error)) return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(db), path));
+    } else {
+        error = "it is not a database";
     }
-    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(db), std::string()));
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        // Another process holds the file longer than the time-out: the file itself is fine.
+        std::fprintf(stderr,
+                     "tesselar: the settings file %s is locked by another program (%s); "
+                     "settings of this run will not be kept\n",
+                     path.c_str(), error.c_str());
+        return inMemory({}, {}, nullptr);
+    }
+    // Damaged: what can still be read is copied into the fresh file, so the player's progress
+    // survives a damaged page.
+    std::vector<std::string> keys;
+    std::vector<Salvaged> values;
+    if (exists(path)) salvage(path, keys, values);
+    std::string aside = exists(path) ? moveAside(path) : std::string();
+    if (!aside.empty()) {
+        std::string reason = error;
+        if (auto db = connect(path, Access::Create, rc, error)) {
+            std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(db), path));
+            size_t kept = 0;
+            {
+                Batch batch(*store);
+                for (const std::string& k : keys) store->createKey(k);
+                for (const Salvaged& v : values)
+                    kept += store->write(v.path, v.name, Type(v.type), v.data.data(), v.data.size());
+            }
+            std::string text = "The settings file " + path + " was damaged (" + reason + "). " +
+                               std::to_string(kept) + (kept == 1 ? " value" : " values") +
+                               " could still be read and " + (kept == 1 ? "was" : "were") +
+                               " kept; the damaged file was moved to " + aside + " for inspection.";
+            showMessageBox("Tesselar settings", text.c_str());
+            return store;
+        }
+        std::fprintf(stderr, "tesselar: the damaged settings file %s was moved to %s\n", path.c_str(), aside.c_str());
+    }
+    std::fprintf(stderr, "tesselar: cannot use the settings file %s (%s); settings of this run will not be kept\n",
+                 path.c_str(), error.c_str());
+    return inMemory(keys, values, nullptr);
 }
 
 std::string SettingsStore::fileFor(const std::string& company, const std::string& product) {
@@ -416,12 +597,76 @@ bool SettingsStore::writeInt(const std::string& key, const std::string& name, in
     return write(key, name, Type::Int, bytes, 4);
 }
 
-bool SettingsStore::readInt(const std::string& key, const std::string& name, int32_t& value) {
-    Type type;
-    std::vector<uint8_t> data;
-    if (!read(key, name, type, data) || type != Type::Int || data.size() != 4) return false;
-    value = int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+namespace {
+
+int32_t saturate(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
+
+// A decimal integer with an optional sign, spaces around it and a final NUL; values past the
+// 64-bit range stop at its ends.
+bool parseDecimal(const uint8_t* p, size_t n, int64_t& out) {
+    while (n > 0 && (p[n - 1] == 0 || p[n - 1] == ' ')) --n;
+    size_t i = 0;
+    while (i < n && p[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (p[i] == '-' || p[i] == '+')) negative = p[i++] == '-';
+    if (i == n) return false;
+    int64_t v = 0;
+    for (; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return false;
+        const int d = p[i] - '0';
+        if (v > (INT64_MAX - d) / 10) v = INT64_MAX;
+        else v = v * 10 + d;
+    }
+    out = negative ? -v : v;
     return true;
+}
+
+}  // namespace
+
+SettingsStore::IntRead SettingsStore::readIntValue(const std::string& keyIn, const std::string& name, int32_t& value) {
+    if (!db->getValue) return IntRead::Missing;
+    std::string key = normalise(keyIn);
+    sqlite3_stmt* s = db->getValue;
+    sqlite3_bind_text(s, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+    IntRead result = IntRead::Missing;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        // Whatever the type tag says, the value is read when its bytes can be read as an
+        // integer: a column holding an SQL integer or a whole real, a decimal text, or 4 or 8
+        // bytes little endian.
+        const int tag = sqlite3_column_int(s, 0);
+        const int cls = sqlite3_column_type(s, 1);
+        int64_t v = 0;
+        bool ok = false;
+        if (cls == SQLITE_INTEGER) {
+            v = sqlite3_column_int64(s, 1);
+            ok = true;
+        } else if (cls == SQLITE_FLOAT) {
+            const double d = sqlite3_column_double(s, 1);
+            ok = d == d && d == double(int64_t(d < -9e18 ? -9e18 : d > 9e18 ? 9e18 : d));
+            v = ok ? int64_t(d) : 0;
+        } else if (cls != SQLITE_NULL) {
+            const uint8_t* p = static_cast<const uint8_t*>(sqlite3_column_blob(s, 1));
+            const size_t n = size_t(sqlite3_column_bytes(s, 1));
+            if (cls == SQLITE_TEXT || tag == int(Type::Text)) {
+                ok = p && parseDecimal(p, n, v);
+            } else if (p && (n == 4 || n == 8)) {
+                uint64_t u = 0;
+                for (size_t i = n; i-- > 0;) u = u << 8 | p[i];
+                v = n == 4 ? int64_t(int32_t(uint32_t(u))) : int64_t(u);
+                ok = true;
+            }
+        }
+        result = ok ? IntRead::Read : IntRead::Unreadable;
+        if (ok) value = saturate(v);
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return result;
+}
+
+bool SettingsStore::readInt(const std::string& key, const std::string& name, int32_t& value) {
+    return readIntValue(key, name, value) == IntRead::Read;
 }
 
 bool SettingsStore::deleteValue(const std::string& keyIn, const std::string& name) {

@@ -10,10 +10,15 @@
 // disk when the call returns; a `Batch` groups several writes into one transaction.  Several
 // processes may use the same file: a writer that finds the file locked waits (busy time-out).
 //
-// A file that cannot be opened or is corrupt is moved aside and a fresh store is used; every
-// key and value of the old file that can still be read is copied into the fresh one first, and
-// one message box (platform/MessageBox.h) tells how many values were kept and where the old
-// file went.  When even that fails, the store lives in memory for this run.  Failed reads and
+// Only a database carrying the store's own mark (its application id; or, from before the mark,
+// exactly the store's tables) is opened for writing.  Anything else at the path is someone
+// else's: the player is told, then it is moved aside byte for byte as it was, and a fresh store
+// is made.  A file or folder that cannot be written is never moved or replaced: its values are
+// read into a store in memory and one message box says that this session's progress will not be
+// kept.  A file of ours that is corrupt is moved aside and a fresh store is used; every key and
+// value of the old file that can still be read is copied into the fresh one first, and one
+// message box (platform/MessageBox.h) tells how many values were kept and where the old file
+// went.  When even that fails, the store lives in memory for this run.  Failed reads and
 // writes report false and change nothing; nothing here throws.
 //
 // Threads: the connection is opened in SQLite's serialised mode, so calls from two threads do
@@ -48,7 +53,14 @@ public:
     // Stores a value, creating `key` and all its ancestors when missing.
     bool write(const std::string& key, const std::string& name, Type type, const void* data, size_t size);
     bool writeInt(const std::string& key, const std::string& name, int32_t value);
-    bool readInt(const std::string& key, const std::string& name, int32_t& value);  // Int type only
+    // An integer: true when the value exists and its bytes read as one (see readIntValue).
+    bool readInt(const std::string& key, const std::string& name, int32_t& value);
+    // Reads an integer whatever its type tag says, when its bytes can be read as one: an SQL
+    // integer, a decimal text, or 4 or 8 bytes little endian; values past the 32-bit range stop
+    // at its ends.  Unreadable: the value exists but is none of these (it is then best left
+    // alone).
+    enum class IntRead { Missing, Read, Unreadable };
+    IntRead readIntValue(const std::string& key, const std::string& name, int32_t& value);
     // Deletes one value; false when there is none.
     bool deleteValue(const std::string& key, const std::string& name);
     // Creates a key (and its ancestors); true when it exists afterwards.
@@ -72,10 +84,13 @@ public:
         bool active;
     };
 
-    struct Db;  // the connection, opaque outside Settings.cpp
+    struct Db;        // the connection, opaque outside Settings.cpp
+    struct Salvaged;  // a value read back from a file that cannot be used as it is
 
 private:
     explicit SettingsStore(std::unique_ptr<Db> db, std::string path);
+    static std::unique_ptr<SettingsStore> inMemory(const std::vector<std::string>& keys,
+                                                   const std::vector<Salvaged>& values, size_t* kept);
     std::unique_ptr<Db> db;
     std::string filePath;
 };

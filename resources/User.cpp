@@ -78,10 +78,19 @@ void User::open(const String& gameKey) {
 }
 
 int User::readInt(const String& name, int def) {
-    if (!store) return def;
+    int value = def;
+    return findInt(name, value) == Found::Read ? value : def;
+}
+
+User::Found User::findInt(const String& name, int& value) {
+    if (!store) return Found::Missing;
     ValueName v = resolve(name);
-    int32_t value;
-    return store->readInt(v.key, v.value, value) ? value : def;
+    int32_t got = 0;
+    switch (store->readIntValue(v.key, v.value, got)) {
+    case platform::SettingsStore::IntRead::Read: value = got; return Found::Read;
+    case platform::SettingsStore::IntRead::Unreadable: return Found::Unreadable;
+    default: return Found::Missing;
+    }
 }
 
 void User::writeInt(const String& name, int value) {

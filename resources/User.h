@@ -49,8 +49,14 @@ public:
     // Opens the store of gameKey (a fresh one when the file is missing or damaged), reads the
     // credit balance and loads the high scores.
     virtual void open(const String& gameKey);
-    // The stored integer, or def when absent or of another type.
+    // The stored integer, or def when absent or unreadable.  A value stored with another type
+    // is read when its bytes can be read as an integer (a decimal text, 4 or 8 bytes).
     virtual int readInt(const String& name, int def);
+    // How an integer value was found: Read (value set), Missing, or Unreadable (it exists but
+    // cannot be read as an integer: callers leave such a value as it is, never writing a
+    // default over it).
+    enum class Found { Missing, Read, Unreadable };
+    Found findInt(const String& name, int& value);
     virtual void writeInt(const String& name, int value);
     // The stored text, or a copy of def when absent, not a text, or longer than 1022 bytes.
     virtual String readString(const String& name, const String& def);

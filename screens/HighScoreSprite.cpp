@@ -3,6 +3,7 @@
 #include <cstdio>  // snprintf
 
 #include "core/Class.h"             // DEFINE_CREATABLE_CLASS
+#include "game/progress/GameRecords.h"  // stored values within their ranges
 #include "resources/DataLoader.h"   // attachNames, loadString
 #include "sprites/AnimateSprite.h"  // "ModeNames"
 #include "sprites/ButtonSprite.h"   // page buttons
@@ -94,13 +95,8 @@ void HighScoreSprite::showStats(int newMode) {
         static_cast<AnimateSprite*>(rules)->setFrame(mode == 1 ? 0 : 1);
     for (int i = 0; i < 40; ++i) setLine(i, String(""));
     setLine(kTitle, String(kTitles[mode]));
-    auto value = [&](const char* name, int def) {
-        if (!user) return def;
-        String key = concat(String("SOMEBODY\\MODE"), mode);
-        key.append("\\");
-        key.append(name);
-        return user->readInt(key, def);
-    };
+    // Each value kept within its range as it is read.
+    auto value = [&](const char* name, int def) { return GameRecords::readValue(user.get(), mode, name, def); };
     // A value with the level it was set on, or the not-set text.
     auto onLevel = [&](int row, const char* label, const String& shown, bool set, const char* joiner, int level) {
         setLine(row, text(label));

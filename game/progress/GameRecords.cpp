@@ -1,6 +1,10 @@
 #include "game/progress/GameRecords.h"
 
-#include <cstring>  // memcmp, memcpy
+#include <cstdio>   // stderr
+#include <cstring>  // memcmp, memcpy, strcmp
+#include <mutex>    // the notes
+#include <set>
+#include <string>
 
 #include "core/Arrays.h"     // ByteArray
 #include "resources/User.h"  // the store
@@ -31,7 +35,56 @@ uint32_t checksum(const uint8_t* p, size_t n) {
     return h;
 }
 
+// The range of a stored value of a mode, by its name.
+struct Range {
+    int low, high;
+};
+
+Range rangeOf(int mode, const char* name) {
+    const int levels = GameRecords::levelCount(mode);
+    if (std::strcmp(name, "HIGHESTLVL") == 0) return {1, levels + 1};
+    const size_t n = std::strlen(name);
+    if (n > 3 && std::strcmp(name + n - 3, "LVL") == 0) return {1, levels};
+    if (std::strcmp(name, "COMPLETE") == 0) return {0, 1};
+    return {0, kMaxCount};
+}
+
+// Says once per value and run that a stored value was out of its range.
+void noteClamped(const String& path, int stored, Range r, int used) {
+    static std::mutex lock;
+    static std::set<std::string> noted;
+    std::lock_guard<std::mutex> hold(lock);
+    if (!noted.insert(path.c_str()).second) return;
+    std::fprintf(stderr, "tesselar: the stored value %s (%d) lies outside %d...%d; %d is used\n", path.c_str(), stored,
+                 r.low, r.high, used);
+}
+
+int readRanged(User* user, const String& path, Range r, int def) {
+    int v = def;
+    if (!user || user->findInt(path, v) != User::Found::Read) return def;
+    if (v >= r.low && v <= r.high) return v;
+    const int used = v < r.low ? r.low : r.high;
+    noteClamped(path, v, r, used);
+    return used;
+}
+
 }  // namespace
+
+int GameRecords::levelCount(int mode) { return mode == kEnigma ? 36 : 30; }
+
+int GameRecords::readValue(User* user, int mode, const char* name, int def) {
+    return readRanged(user, path(mode, name), rangeOf(mode, name), def);
+}
+
+int GameRecords::readLevelValue(User* user, int mode, int level, const char* name, int def) {
+    return readRanged(user, levelPath(mode, level, name), rangeOf(mode, name), def);
+}
+
+void GameRecords::put(const String& p, int value) {
+    int stored = 0;
+    if (user->findInt(p, stored) == User::Found::Unreadable) return;
+    user->writeInt(p, value);
+}
 
 GameRecords::GameRecords(User* u) : user(u) {}
 
@@ -57,37 +110,41 @@ String GameRecords::levelPath(int mode, int level, const char* name) {
 
 void GameRecords::loadStatistics(int mode) {
     if (!user) return;
-    ticksPlayed = user->readInt(path(mode, "TIMEPLAYED"), 0);
-    coins = user->readInt(path(mode, "COINS"), 0);
-    wands = user->readInt(path(mode, "WANDS"), 0);
-    hammers = user->readInt(path(mode, "HAMMERS"), 0);
-    noDiscard = user->readInt(path(mode, "NODISCARD"), 0);
-    hints = user->readInt(path(mode, "HINTS"), 0);
+    User* u = user.get();
+    ticksPlayed = readValue(u, mode, "TIMEPLAYED", 0);
+    coins = readValue(u, mode, "COINS", 0);
+    wands = readValue(u, mode, "WANDS", 0);
+    hammers = readValue(u, mode, "HAMMERS", 0);
+    noDiscard = readValue(u, mode, "NODISCARD", 0);
+    hints = readValue(u, mode, "HINTS", 0);
 }
 
 void GameRecords::record(int mode, const char* name, int value, int def, bool larger, int level) {
-    const int stored = user->readInt(path(mode, name), def);
+    int stored = def;
+    if (user->findInt(path(mode, name), stored) == User::Found::Unreadable) return;
+    stored = readValue(user.get(), mode, name, def);
+    value = Count(value);
     if (larger ? value > stored : value < stored) {
         user->writeInt(path(mode, name), value);
         String lvl(name);
         lvl.append("LVL");
-        user->writeInt(path(mode, lvl.c_str()), level);
+        put(path(mode, lvl.c_str()), level);
     }
 }
 
 void GameRecords::saveStatistics(const LevelFacts& f) {
     if (!user) return;
     const int mode = f.mode;
-    user->writeInt(path(mode, "COINS"), coins);
-    user->writeInt(path(mode, "WANDS"), wands);
-    user->writeInt(path(mode, "HAMMERS"), hammers);
-    user->writeInt(path(mode, "TIMEPLAYED"), ticksPlayed);
-    user->writeInt(path(mode, "HINTS"), hints);
+    put(path(mode, "COINS"), coins);
+    put(path(mode, "WANDS"), wands);
+    put(path(mode, "HAMMERS"), hammers);
+    put(path(mode, "TIMEPLAYED"), ticksPlayed);
+    put(path(mode, "HINTS"), hints);
     if (f.levelComplete) {
         if (f.score > f.scoreAtStart) record(mode, "MOSTPOINTS", f.score - f.scoreAtStart, 0, true, f.level);
         if (!f.discardUsed) {
             noDiscard += 1;
-            user->writeInt(path(mode, "NODISCARD"), noDiscard);
+            put(path(mode, "NODISCARD"), noDiscard);
         }
         record(mode, "MOSTPIECES", f.stonesLaid, 0, true, f.level);
         record(mode, "LEASTPIECES", f.stonesLaid, 99999, false, f.level);
@@ -99,25 +156,25 @@ void GameRecords::saveStatistics(const LevelFacts& f) {
 void GameRecords::saveLevelResult(int mode, int level, int score) {
     if (!user) return;
     user->writeString(levelPath(mode, level, "NAME1"), String("Somebody"));
-    user->writeInt(levelPath(mode, level, "SCORE1"), score);
+    put(levelPath(mode, level, "SCORE1"), Count(score));
 }
 
 void GameRecords::raiseHighestLevel(int mode, int finishedLevel) {
     if (!user) return;
-    if (highestLevel(mode) < finishedLevel + 1) user->writeInt(path(mode, "HIGHESTLVL"), finishedLevel + 1);
+    if (highestLevel(mode) < finishedLevel + 1) put(path(mode, "HIGHESTLVL"), finishedLevel + 1);
 }
 
-int GameRecords::highestLevel(int mode) const { return user ? user->readInt(path(mode, "HIGHESTLVL"), 1) : 1; }
+int GameRecords::highestLevel(int mode) const { return readValue(user.get(), mode, "HIGHESTLVL", 1); }
 
 int GameRecords::carriedScore(int mode, int level, bool levelFinished, int runningScore) const {
     if (level <= 1) return 0;
-    const int stored = user ? user->readInt(levelPath(mode, level - 1, "SCORE1"), -1) : -1;
+    const int stored = readLevelValue(user.get(), mode, level - 1, "SCORE1", -1);
     if (!levelFinished && stored > 0) return stored;
     return runningScore;
 }
 
 void GameRecords::markModeComplete(int mode) {
-    if (user) user->writeInt(path(mode, "COMPLETE"), 1);
+    if (user) put(path(mode, "COMPLETE"), 1);
 }
 
 bool GameRecords::isModeComplete(int mode) const { return user && user->readInt(path(mode, "COMPLETE"), 0) == 1; }

@@ -13,6 +13,12 @@
 // The counters live here between the moments the canvas saves them: a level start loads
 // them, game over, level complete and ending a game save them.  Nothing here knows the canvas:
 // it hands over the facts of the level that ends.
+//
+// Every value is checked against its range where it is read (readValue): levels lie within
+// 1 ... the mode's level count (HIGHESTLVL one past it), counters, times, scores and stone
+// counts within 0 ... kMaxCount.  A value outside is taken at the nearer end, and standard error
+// says so once per value.  Sums on the counters stop at kMaxCount.  A value that exists but
+// cannot be read as an integer is left in the store as it is: nothing is written over it.
 #include <cstdint>  // uint8_t
 #include <vector>
 
@@ -20,6 +26,35 @@
 #include "core/String.h"  // paths
 
 class User;
+
+// The largest counter, time (in ticks), score or stone count kept; sums stop here.
+constexpr int kMaxCount = 999999999;
+
+// A counter whose sums stop at kMaxCount (and at 0 going down).
+class Count {
+public:
+    Count() = default;
+    explicit Count(int v) : value(clamp(v)) {}
+    Count& operator=(int v) {
+        value = clamp(v);
+        return *this;
+    }
+    operator int() const { return value; }
+    Count& operator++() { return *this += 1; }
+    Count operator++(int) {
+        Count before = *this;
+        *this += 1;
+        return before;
+    }
+    Count& operator+=(int n) {
+        value = clamp((long long)value + n);
+        return *this;
+    }
+
+private:
+    static int clamp(long long v) { return v < 0 ? 0 : v > kMaxCount ? kMaxCount : int(v); }
+    int value = 0;
+};
 
 // What saveStatistics needs to know about the level that ends.
 struct LevelFacts {
@@ -36,12 +71,12 @@ struct LevelFacts {
 class GameRecords {
 public:
     // The counters of the current mode; the canvas counts into them while a level runs.
-    int coins = 0;        // stars: bonus overlays collected
-    int wands = 0;
-    int hammers = 0;
-    int ticksPlayed = 0;  // ticks spent playing in this mode
-    int hints = 0;
-    int noDiscard = 0;    // levels completed without using the discard
+    Count coins;        // stars: bonus overlays collected
+    Count wands;
+    Count hammers;
+    Count ticksPlayed;  // ticks spent playing in this mode
+    Count hints;
+    Count noDiscard;    // levels completed without using the discard
 
     // Keeps a reference to the store; null makes every operation do nothing (reads give
     // their defaults).
@@ -55,6 +90,14 @@ public:
     static String path(int mode, const char* name);
     // modePrefix(mode) + "\LVL" + level + "\" + name.
     static String levelPath(int mode, int level, const char* name);
+
+    // The number of levels of a mode (36 for Enigma, 30 for the others).
+    static int levelCount(int mode);
+    // The value `name` of the mode (a name of the list above), or def when it is absent or
+    // unreadable, kept within its range.
+    static int readValue(User* user, int mode, const char* name, int def);
+    // The same for LVL<level>\name.
+    static int readLevelValue(User* user, int mode, int level, const char* name, int def);
 
     // Reads TIMEPLAYED, COINS, WANDS, HAMMERS, NODISCARD and HINTS (default 0) of the mode into
     // the counters.
@@ -88,6 +131,8 @@ private:
     // Writes value under name when `better` holds against the stored one (default def), and
     // the level beside it.
     void record(int mode, const char* name, int value, int def, bool larger, int level);
+    // Writes the value unless the one stored there cannot be read (it is then left alone).
+    void put(const String& path, int value);
 
     Ref<User> user;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +48,9 @@ TEST_F(UserStore, DefaultsAndTypes) {
     EXPECT_EQ(u->readInt(String("NEG"), 0), -5);  // names ignore letter case
 
     u->writeString(String("text"), String("12"));
-    EXPECT_EQ(u->readInt(String("text"), 7), 7);  // another type reads as the default
+    EXPECT_EQ(u->readInt(String("text"), 7), 12);  // a text of digits reads as its number
+    u->writeString(String("words"), String("twelve"));
+    EXPECT_EQ(u->readInt(String("words"), 7), 7);  // any other text as the default
     EXPECT_EQ(u->readString(String("neg"), String("d")), "d");
     EXPECT_EQ(u->readString(String("text"), String("d")), "12");
     EXPECT_EQ(u->readString(String("absent"), String("dflt")), "dflt");
@@ -407,6 +410,198 @@ TEST_F(UserStore, TwoProcessesWriteTheSameFile) {
         found += u->readInt(String(("parent\\v" + std::to_string(i)).c_str()), -1) == i;
     }
     EXPECT_EQ(found, 2 * kWrites);
+}
+
+// The values of an integer stored in ways the reader does not expect: each is read when its
+// bytes can be read as an integer, and otherwise left as it is.
+TEST_F(UserStore, IntegersStoredWithOtherTypesAreReadOrLeftAlone) {
+    openUser()->writeInt(String("made"), 1);
+    struct Case {
+        const char* name;
+        const char* sqlData;  // the data column as SQL
+        int tag;              // the type column
+        User::Found found;
+        int value;
+    };
+    const Case cases[] = {
+        {"int", "x'03000000'", 1, User::Found::Read, 3},
+        {"max", "x'FFFFFF7F'", 1, User::Found::Read, 2147483647},
+        {"min", "x'00000080'", 1, User::Found::Read, -2147483647 - 1},
+        {"eightBytes", "x'0300000000000000'", 1, User::Found::Read, 3},
+        {"eightBytesHuge", "x'0000000001000000'", 1, User::Found::Read, 2147483647},
+        {"eightBytesNegative", "x'FBFFFFFFFFFFFFFF'", 1, User::Found::Read, -5},
+        {"textTag", "CAST('42' AS BLOB)", 2, User::Found::Read, 42},
+        {"sqlText", "'-17'", 1, User::Found::Read, -17},
+        {"sqlInteger", "3", 1, User::Found::Read, 3},
+        {"sqlIntegerHuge", "9000000000", 1, User::Found::Read, 2147483647},
+        {"otherTag", "x'03000000'", 7, User::Found::Read, 3},
+        {"words", "'many'", 2, User::Found::Unreadable, 0},
+        {"threeBytes", "x'030000'", 1, User::Found::Unreadable, 0},
+        {"empty", "x''", 3, User::Found::Unreadable, 0},
+    };
+    std::string sql;
+    for (const Case& c : cases)
+        sql += std::string("INSERT INTO vals(path, name, type, data) VALUES('', '") + c.name + "', " +
+               std::to_string(c.tag) + ", " + c.sqlData + ");\n";
+    ASSERT_EQ(runSql(dbPath(), sql + "SELECT 1"), "1\n");
+    Ref<User> u = openUser();
+    for (const Case& c : cases) {
+        int value = -99;
+        EXPECT_EQ(u->findInt(String(c.name), value), c.found) << c.name;
+        if (c.found == User::Found::Read) EXPECT_EQ(value, c.value) << c.name;
+        EXPECT_EQ(u->readInt(String(c.name), -99), c.found == User::Found::Read ? c.value : -99) << c.name;
+    }
+    int none = 0;
+    EXPECT_EQ(u->findInt(String("absent"), none), User::Found::Missing);
+}
+
+// Databases that are not ours: left byte for byte as they were, moved aside only after the
+// player is told; a store of ours from before the mark is kept and marked.
+TEST_F(UserStore, AForeignDatabaseIsLeftAsItWas) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool ours;
+    };
+    const Case cases[] = {
+        {"someone's notes", "CREATE TABLE notes(t TEXT);\nINSERT INTO notes VALUES('keep me')", false},
+        {"a vals table of another shape",
+         "CREATE TABLE vals(path TEXT, name TEXT, data BLOB);\nINSERT INTO vals VALUES('a', 'b', x'01')", false},
+        {"our tables with another application id",
+         "PRAGMA application_id=77;\nCREATE TABLE keys(path TEXT, parent TEXT, name TEXT);\n"
+         "CREATE TABLE vals(path TEXT, name TEXT, type INTEGER, data BLOB)", false},
+        {"our tables and one more",
+         "CREATE TABLE keys(path TEXT, parent TEXT, name TEXT);\n"
+         "CREATE TABLE vals(path TEXT, name TEXT, type INTEGER, data BLOB);\nCREATE TABLE extra(x)", false},
+        {"a store of ours from before the mark, in WAL mode",
+         "PRAGMA journal_mode=WAL;\n"
+         "CREATE TABLE keys(path TEXT NOT NULL UNIQUE COLLATE NOCASE, parent TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL);\n"
+         "CREATE TABLE vals(path TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, "
+         "data BLOB NOT NULL, PRIMARY KEY(path, name));\n"
+         "INSERT INTO vals VALUES('', 'kept', 1, x'05000000')", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dbPath();
+        ASSERT_EQ(std::system(("rm -rf '" + dir.path() + "/Velmora' && mkdir -p '" + dir.path() + "/Velmora'").c_str()), 0);
+        ASSERT_EQ(runSql(path, std::string(c.sql) + ";\nSELECT 1"), std::string(c.ours ? "wal\n1\n" : "1\n"));
+        const std::string before = readWhole(path);
+        ASSERT_FALSE(before.empty());
+        std::vector<std::string> boxes;
+        bool movedBeforeTold = false;
+        platform::MessageBoxPresenter previous = platform::setMessageBoxPresenter(
+            [&](const std::string&, const std::string& t) {
+                boxes.push_back(t);
+                movedBeforeTold = movedBeforeTold || readWhole(path) != before;
+            });
+        testing::internal::CaptureStderr();
+        Ref<User> u = openUser();
+        u->writeInt(String("after"), 9);
+        testing::internal::GetCapturedStderr();
+        platform::setMessageBoxPresenter(std::move(previous));
+        if (c.ours) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(u->readInt(String("kept"), 0), 5);
+            u.reset();
+            // Marked now: the header carries the application id.
+            EXPECT_EQ(readWhole(path).substr(68, 4), be32(0x54534C52));
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_FALSE(movedBeforeTold);
+        EXPECT_NE(boxes[0].find("is not a Tesselar settings file"), std::string::npos) << boxes[0];
+        size_t at = boxes[0].find("unchanged, to ");
+        ASSERT_NE(at, std::string::npos) << boxes[0];
+        std::string aside = boxes[0].substr(at + 14, boxes[0].find(", and", at) - at - 14);
+        EXPECT_EQ(readWhole(aside), before);  // byte for byte the original
+        EXPECT_EQ(u->readInt(String("after"), 0), 9);
+        EXPECT_EQ(u->getStorePath(), String(path.c_str()));
+        EXPECT_NE(readWhole(path), before);
+    }
+}
+
+// A settings file or folder that cannot be written: said once, the game plays on with what the
+// file holds, and the file is neither moved nor replaced.  Run by an ordinary user (a child
+// process gives up root's rights first, since root writes anything).
+TEST_F(UserStore, AFileOrFolderThatCannotBeWrittenIsSaidOnceAndLeftAsItIs) {
+    struct Case {
+        const char* what;
+        const char* journal;  // the file's journal mode, or null for no file
+        bool fileReadOnly;
+        bool folderReadOnly;
+    };
+    const Case cases[] = {
+        {"read-only file in WAL mode", "WAL", true, false},
+        {"read-only file in rollback mode", "DELETE", true, false},
+        {"read-only folder with the file in WAL mode", "WAL", false, true},
+        {"read-only folder with the file in rollback mode", "DELETE", false, true},
+        {"read-only folder, no file yet", nullptr, false, true},
+    };
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            std::string report;
+            auto check = [&](bool ok, const std::string& what) {
+                if (!ok) report += what + "\n";
+            };
+            if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) report += "cannot give up root\n";
+            const std::string folder = dir.path() + "/" + std::to_string(&c - cases);
+            setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+            const std::string path = folder + "/Velmora/Tesselar.db";
+            if (c.journal) {
+                {
+                    Ref<User> u = adopt(new User);
+                    u->open(String("Tesselar"));
+                    u->writeInt(String("SOMEBODY\\MODE0\\HIGHESTLVL"), 7);
+                }
+                if (std::string(c.journal) != "WAL")
+                    check(runSql(path, "PRAGMA journal_mode=DELETE") == "delete\n", "journal mode");
+            } else {
+                check(mkdir(folder.c_str(), 0755) == 0 && mkdir((folder + "/Velmora").c_str(), 0755) == 0, "mkdir");
+            }
+            const std::string before = readWhole(path);
+            if (c.fileReadOnly) check(chmod(path.c_str(), 0444) == 0, "chmod file");
+            if (c.folderReadOnly) check(chmod((folder + "/Velmora").c_str(), 0555) == 0, "chmod folder");
+            std::vector<std::string> boxes;
+            platform::setMessageBoxPresenter([&](const std::string&, const std::string& t) { boxes.push_back(t); });
+            testing::internal::CaptureStderr();
+            {
+                Ref<User> u = adopt(new User);
+                u->open(String("Tesselar"));
+                check(u->readInt(String("SOMEBODY\\MODE0\\HIGHESTLVL"), 1) == (c.journal ? 7 : 1), "value read");
+                u->writeInt(String("SOMEBODY\\MODE0\\HIGHESTLVL"), 9);  // kept for this run only
+                check(u->readInt(String("SOMEBODY\\MODE0\\HIGHESTLVL"), 1) == 9, "value of this run");
+            }
+            testing::internal::GetCapturedStderr();
+            check(boxes.size() == 1, "one message box, not " + std::to_string(boxes.size()));
+            if (!boxes.empty())
+                check(boxes[0].find("progress of this session will not be kept") != std::string::npos, boxes[0]);
+            check(readWhole(path) == before, "the file changed");
+            std::string listing = runSql(":memory:", "SELECT 1");  // python still runs as this user
+            check(listing == "1\n", "python: " + listing);
+            for (const char* extra : {".bad-", ".not-tesselar-"})
+                check(std::system(("ls '" + folder + "/Velmora' | grep -q -- '" + extra + "'").c_str()) != 0,
+                      std::string("a file was moved aside: ") + extra);
+            const bool sent = report.empty() || write(fds[1], report.data(), report.size()) == ssize_t(report.size());
+            _exit(sent ? 0 : 2);
+        }
+        close(fds[1]);
+        std::string report;
+        char buf[1024];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) report.append(buf, size_t(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(report, "");
+    }
 }
 
 }  // namespace
