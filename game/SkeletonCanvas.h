@@ -72,7 +72,8 @@ public:
 
     // Land tables, names and images.
     // Loads the four tables of land 1..3; a missing item keeps the table it would replace.
-    void loadLandTables(int land);
+    // False when any of the four is missing.
+    bool loadLandTables(int land);
     // The first stone type whose name + land number equals text ignoring case, else -1.
     int stoneTypeByName(const String& text) const;
     String stoneImageName(int type) const;  // name + land number ("" for an unknown type)
@@ -291,10 +292,14 @@ protected:
     // Shows or hides a named sprite (nothing when there is none).
     void showSprite(const char* name, bool on);
     void enableSprite(const char* name, bool on);
-    // The Enigma puzzle of the current level: covers, slots, solutions and the tray.
-    void readPuzzleLevel();
+    // The Enigma puzzle of the current level: covers, slots, solutions and the tray.  Both
+    // readers return why the level cannot be played as stored ("" when it can).
+    std::string readPuzzleLevel();
     // The formation of the current level.
-    void readFormationLevel();
+    std::string readFormationLevel();
+    // A level that cannot be played as stored: the player is told which and why, and the
+    // mode's map comes back instead.
+    void refuseLevel(const std::string& why);
     // Places the tray stones, backgrounds and counts and hides the solved covers.
     void layoutTray();
     // The bytes of archive item `name` ("+"-less); false when there is none.

@@ -6,9 +6,12 @@
 #include "audio/AudioClip.h"            // level music
 #include "core/Vector.h"                // drawing list
 #include "game/SkeletonCanvas.h"
+#include "game/flow/ScreenLinks.h"  // the map after a level that cannot be played
+#include "game/geometry/LevelItems.h"   // item names
 #include "game/geometry/LevelTables.h"  // lands of levels, pictures
 #include "game/modes/EnigmaClock.h"     // the puzzle clock
 #include "gfx/Image.h"                  // images
+#include "platform/MessageBox.h"        // a level that cannot be played
 #include "resources/DataLoader.h"       // the loader's results
 #include "resources/ResourceFile.h"     // archive items
 #include "resources/User.h"             // the carried score
@@ -31,7 +34,7 @@ bool eraseEntry(std::vector<Ref<StoneEntry>>& list, const StoneEntry* e) {
     return false;
 }
 
-const char* const kFormationPrefix[4] = {"traditionalLevel", "", "mosaicLevel", "actionLevel"};
+const char* const kModeNames[4] = {"Traditional", "Enigma", "Revealer", "Strategery"};
 
 }  // namespace
 
@@ -97,7 +100,7 @@ void SkeletonCanvas::onBoardDataLoaded(DataLoader*) {
     // The level offsets.
     std::vector<uint8_t> bytes;
     levelOffsets = geometry::LevelOffsets();
-    if (readItem(String("LevelOffsets"), bytes)) geometry::readLevelOffsets(bytes.data(), bytes.size(), levelOffsets);
+    if (readItem(String(geometry::levelOffsetsItemName()), bytes)) geometry::readLevelOffsets(bytes.data(), bytes.size(), levelOffsets);
 }
 
 bool SkeletonCanvas::readItem(const String& name, std::vector<uint8_t>& out) {
@@ -120,30 +123,22 @@ int SkeletonCanvas::getLevelOffsetY(int m, int lvl) const {
 
 // ---- land tables, names, images ----
 
-void SkeletonCanvas::loadLandTables(int n) {
-    const char* name = geometry::landName(n);
-    if (!*name) return;  // no such land: the tables stay
+bool SkeletonCanvas::loadLandTables(int n) {
+    const std::vector<std::string> names = geometry::landItemNames(n);
+    if (names.size() != 4) return false;  // no such land: the tables stay
     geometry::LandTables& t = board.tables();
     std::vector<uint8_t> bytes;
-    const std::string base = name;
-    bool any = false;
-    if (readItem(str(base + "Points"), bytes)) {
-        t.readPoints(bytes.data(), bytes.size());
-        any = true;
+    int found = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!readItem(str(names[i]), bytes)) continue;
+        ++found;
+        if (i == 0) t.readPoints(bytes.data(), bytes.size());
+        if (i == 1) t.readFishes(bytes.data(), bytes.size());
+        if (i == 2) t.readFishTypes(bytes.data(), bytes.size());
+        if (i == 3) t.readStoneTypes(bytes.data(), bytes.size());
     }
-    if (readItem(str(base + "Fishes"), bytes)) {
-        t.readFishes(bytes.data(), bytes.size());
-        any = true;
-    }
-    if (readItem(str(base + "FishType"), bytes)) {
-        t.readFishTypes(bytes.data(), bytes.size());
-        any = true;
-    }
-    if (readItem(str(base + "FishkaTypes"), bytes)) {
-        t.readStoneTypes(bytes.data(), bytes.size());
-        any = true;
-    }
-    if (any) t.setLand(n);
+    if (found > 0) t.setLand(n);
+    return found == 4;
 }
 
 int SkeletonCanvas::stoneTypeByName(const String& text) const { return board.tables().stoneTypeByName(stdstr(text)); }
@@ -160,8 +155,7 @@ String SkeletonCanvas::cellImageName(int fish) const {
 }
 
 Image* SkeletonCanvas::loadImage(const String& stem) {
-    std::string key = stdstr(stem);
-    if (mode == geometry::kRevealer && key.find("Frag") != std::string::npos) key += "b";
+    std::string key = geometry::pictureItemName(mode, stdstr(stem));
     auto it = imageCache.find(key);
     if (it != imageCache.end()) return it->second.get();
     Ref<Image> img = adopt(new Image(str("+" + key)));
@@ -293,23 +287,30 @@ void SkeletonCanvas::clearBoard() {
 
 void SkeletonCanvas::fillBag() { stoneBag.fill(board.tables(), land, level, random); }
 
-void SkeletonCanvas::readFormationLevel() {
+std::string SkeletonCanvas::readFormationLevel() {
     std::vector<uint8_t> bytes;
-    readItem(str(kFormationPrefix[mode] + std::to_string(level)), bytes);
+    const std::string item = geometry::levelItemName(mode, level);
+    const bool found = readItem(str(item), bytes);
     std::vector<geometry::FormationSlot> list =
         geometry::readFormation(bytes.data(), bytes.size(), geometry::formationGroupLimit(mode));
     board.reset(Board::kFormationCapacity);
     const int offX = Board::clampCoordinate((long long)getLevelOffsetX(mode, level) + boardOriginX);
     const int offY = Board::clampCoordinate((long long)getLevelOffsetY(mode, level) + boardOriginY);
     for (FishkaSprite* s : board.buildFormation(mode, list, offX, offY, imageSource())) insertAboveNumbers(s);
+    if (!found) return "its board \"" + item + "\" is missing";
+    if (board.slots().empty()) return "its board \"" + item + "\" holds no cell";
+    return std::string();
 }
 
-void SkeletonCanvas::readPuzzleLevel() {
+std::string SkeletonCanvas::readPuzzleLevel() {
     std::vector<uint8_t> bytes;
-    readItem(str("Puzzle" + std::to_string(level)), bytes);
+    const std::string item = geometry::levelItemName(geometry::kEnigma, level);
+    const bool found = readItem(str(item), bytes);
     geometry::Puzzle p = geometry::readPuzzle(bytes.data(), bytes.size());
     // The land named by the puzzle; any other value keeps the tables of the level before.
-    if (*geometry::landName(p.land)) loadLandTables(p.land);
+    std::string damage;
+    if (*geometry::landName(p.land) && !loadLandTables(p.land))
+        damage = std::string("the tables of ") + geometry::landName(p.land) + " are incomplete";
     land = board.tables().land();
     puzzleOffsetX = p.offsetX;
     puzzleOffsetY = p.offsetY;
@@ -354,6 +355,26 @@ void SkeletonCanvas::readPuzzleLevel() {
         tray.push_back(adopt(new StoneEntry(kNormal, r.trayType, s.get())));
     }
     layoutTray();
+    if (!found) return "its puzzle \"" + item + "\" is missing";
+    if (!damage.empty()) return damage;
+    if (board.slots().empty() || tray.empty()) return "its puzzle \"" + item + "\" holds no " + (tray.empty() ? "stone" : "cell");
+    return std::string();
+}
+
+void SkeletonCanvas::refuseLevel(const std::string& why) {
+    const std::string text = "Level " + std::to_string(level) + " of " + kModeNames[mode] +
+                             " cannot be played: " + why + ". Reinstall the game to restore its data.";
+    levelMusicOn = false;
+    clearBoard();
+    removeCovers();
+    // Back to the mode's map, as after choosing the mode from the menu (a program without a
+    // map stays at the menu).
+    setState(kMainMenu);
+    if (MapScreenLink* map = linkOf<MapScreenLink>(findSprite("MapScreen"))) {
+        showSprite("MapScreen", true);
+        map->showForMode(mode);
+    }
+    platform::showMessageBox("Tesselar", text.c_str());
 }
 
 void SkeletonCanvas::layoutTray() {
@@ -459,11 +480,17 @@ void SkeletonCanvas::startLevel(int n) {
     showSprite("bScroll", mode == geometry::kStrategery);
     // 7. The board.
     feedCountdown = 100;
+    std::string damage;
     if (mode == geometry::kEnigma) {
-        readPuzzleLevel();
+        damage = readPuzzleLevel();
+    } else if (!loadLandTables(land)) {
+        damage = std::string("the tables of ") + geometry::landName(land) + " are incomplete";
     } else {
-        loadLandTables(land);
-        readFormationLevel();
+        damage = readFormationLevel();
+    }
+    if (!damage.empty()) {
+        refuseLevel(damage);
+        return;
     }
     // 8. The tool chance.
     toolChance = 5;
@@ -482,6 +509,15 @@ void SkeletonCanvas::startLevel(int n) {
     if (feeds) dealStone();
     if (mode == geometry::kStrategery)
         for (int i = 0; i < 35; ++i) dealStone();
+    // A level that cannot be played as stored is not entered: no stone to deal, or a picture
+    // of its board or stones missing.
+    if (mode != geometry::kEnigma && stoneQueue.empty()) damage = "no stone of its land can be dealt";
+    for (const auto& [stem, image] : imageCache)
+        if (damage.empty() && !image->isLoaded()) damage = "its picture \"" + stem + "\" is missing";
+    if (!damage.empty()) {
+        refuseLevel(damage);
+        return;
+    }
     // 11. The mode's running counters, from the settings store.
     records.loadStatistics(mode);
     // 12. The music.
@@ -492,8 +528,7 @@ void SkeletonCanvas::startLevel(int n) {
     if (bg) bg->setVisible(false);
     const int picture = geometry::backgroundPicture(mode, level);
     if (bg && bg->instanceOf("Sprite") && getState() == kPlaying && picture > 0) {
-        const std::string stem = (mode == geometry::kRevealer ? "iMosaic" : "iAction") + std::to_string(picture);
-        static_cast<Sprite*>(bg)->setImage(loadImage(str(stem)));
+        static_cast<Sprite*>(bg)->setImage(loadImage(str(geometry::backgroundItemName(mode, level))));
         bg->setVisible(true);
     }
 }
@@ -501,7 +536,7 @@ void SkeletonCanvas::startLevel(int n) {
 void SkeletonCanvas::startLevelMusic() {
     // The archive's music items are modules: the level's piece goes through the music player,
     // as the menu's does.
-    playMusic(str("+music" + std::to_string(level % 3 + 1)));
+    playMusic(str("+" + geometry::levelMusicItemName(level)));
     levelMusicOn = true;
 }
 

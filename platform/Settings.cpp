@@ -233,6 +233,8 @@ std::unique_ptr<SettingsStore::Db> connect(const std::string& path, Access acces
     return db;
 }
 
+sqlite3* openForReading(const std::string& path);
+
 // What lies at the settings path before anything opens it.
 enum class FileKind {
     Missing,     // nothing, or an empty file: a new store is made there
@@ -243,49 +245,41 @@ enum class FileKind {
     Unreadable,  // it cannot even be read (permissions)
 };
 
-// Reads the file's header bytes (opening nothing through SQLite, so nothing can change); an
-// unmarked database is looked into read-only, checkpointing nothing on close.
+// Looks at the file through a read-only connection that checkpoints nothing, so nothing in it
+// changes.  (Not with a plain open and close: closing any descriptor of the file would drop the
+// locks this process's own connections hold on it.)
 FileKind classify(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileKind::Missing : FileKind::Unreadable;
     if (!S_ISREG(st.st_mode)) return FileKind::Foreign;
     if (st.st_size == 0) return FileKind::Missing;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return FileKind::Unreadable;
-    uint8_t head[100];
-    const size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (got < sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0) return FileKind::Damaged;
-    const uint32_t id = uint32_t(head[68]) << 24 | uint32_t(head[69]) << 16 | uint32_t(head[70]) << 8 | head[71];
-    if (id == kApplicationId) return FileKind::Ours;
-    if (id != 0) return FileKind::Foreign;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return FileKind::Damaged;
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Our tables with exactly their columns, and no table of anyone else.
-    std::string seen;
-    bool readable = true;
-    sqlite3_stmt* s = nullptr;
-    const char* sql =
-        "SELECT m.name || '(' || group_concat(c.name, ',') || ')' FROM sqlite_master AS m, "
-        "pragma_table_info(m.name) AS c WHERE m.type = 'table' GROUP BY m.name ORDER BY m.name";
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+    if (access(path.c_str(), R_OK) != 0) return FileKind::Unreadable;
+    sqlite3* db = openForReading(path);
+    if (!db) return FileKind::Damaged;
+    auto single = [&](const char* sql, std::string& out) {
+        sqlite3_stmt* s = nullptr;
+        bool ok = sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK;
         int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) {
             const unsigned char* t = sqlite3_column_text(s, 0);
-            seen += std::string(t ? reinterpret_cast<const char*>(t) : "") + ";";
+            out += std::string(t ? reinterpret_cast<const char*>(t) : "") + ";";
         }
-        readable = rc == SQLITE_DONE;
-    } else {
-        readable = false;
-    }
-    sqlite3_finalize(s);
+        ok = ok && rc == SQLITE_DONE;
+        sqlite3_finalize(s);
+        return ok;
+    };
+    std::string id, tables;
+    // Our tables with exactly their columns, and no table of anyone else.
+    const bool readable =
+        single("PRAGMA application_id", id) &&
+        single("SELECT m.name || '(' || group_concat(c.name, ',') || ')' FROM sqlite_master AS m, "
+               "pragma_table_info(m.name) AS c WHERE m.type = 'table' GROUP BY m.name ORDER BY m.name",
+               tables);
     sqlite3_close_v2(db);
     if (!readable) return FileKind::Damaged;
-    return seen == "keys(path,parent,name);vals(path,name,type,data);" ? FileKind::Unmarked : FileKind::Foreign;
+    if (id == std::to_string(int32_t(kApplicationId)) + ";") return FileKind::Ours;
+    if (id != "0;") return FileKind::Foreign;
+    return tables == "keys(path,parent,name);vals(path,name,type,data);" ? FileKind::Unmarked : FileKind::Foreign;
 }
 
 // Whether the file (when there is one) and its folder, where the journals live, can be written.

@@ -1,6 +1,7 @@
 #include "resources/ArchiveCheck.h"
 
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,7 +39,20 @@ bool pictureEndsWhole(const uint8_t* b, int size) {
     return true;
 }
 
+std::mutex providersLock;
+std::vector<CodeNeeds>& providers() {
+    static std::vector<CodeNeeds> list;
+    return list;
+}
+
 }  // namespace
+
+void registerCodeNeeds(CodeNeeds provider) {
+    std::lock_guard<std::mutex> hold(providersLock);
+    for (CodeNeeds p : providers())
+        if (p == provider) return;
+    providers().push_back(provider);
+}
 
 bool checkArchiveNeeds(const String& dataName, String& reason) {
     Ref<ResourceFileHeader> header = adopt(firstArchiveHeader());
@@ -46,13 +60,33 @@ bool checkArchiveNeeds(const String& dataName, String& reason) {
         reason = header->getDamage();
         return false;
     }
+    if (header) {
+        std::vector<archive::ItemDamage> damaged =
+            archive::checkItems(header->getDirectory(), [&](const archive::Entry& e, std::vector<uint8_t>& out) {
+                return header->readEntry(e, out);
+            });
+        if (!damaged.empty()) {
+            std::string text = damaged[0].reason;
+            if (damaged.size() > 1)
+                text += " (and " + std::to_string(damaged.size() - 1) + (damaged.size() == 2 ? " other item)" : " other items)");
+            reason = String(text.c_str());
+            return false;
+        }
+    }
     Ref<DataLoader> loader = adopt(new DataLoader(String(), nullptr, nullptr));
     std::vector<DataLoader::Need> needs;
+    std::vector<String> sprites;
     String error;
-    if (!loader->listNeeds(dataName, needs, error)) {
+    if (!loader->listNeeds(dataName, needs, error, &sprites)) {
         reason = error;
         return false;
     }
+    std::vector<CodeNeeds> code;
+    {
+        std::lock_guard<std::mutex> hold(providersLock);
+        code = providers();
+    }
+    for (CodeNeeds provider : code) provider(sprites, needs);
     ImageHooks* images = getImageHooks();
     std::set<std::string> seen;
     for (const DataLoader::Need& need : needs) {

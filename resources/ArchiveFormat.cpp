@@ -22,7 +22,119 @@ void putU32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v >> 24));
 }
 
+// The CRC-32 table, made once.
+struct CrcTable {
+    uint32_t t[8][256];
+    CrcTable() {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[0][i] = c;
+        }
+        for (uint32_t i = 0; i < 256; ++i)
+            for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    }
+};
+
+const CrcTable& crcTable() {
+    static const CrcTable table;
+    return table;
+}
+
+uint32_t getU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
 }  // namespace
+
+const char* const kChecksumItem = "ItemChecksums";
+
+uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc) {
+    const CrcTable& tb = crcTable();
+    uint32_t c = ~crc;
+    // Eight bytes a step (slicing by eight), then the rest one by one.
+    while (n >= 8) {
+        const uint32_t lo = c ^ getU32(p), hi = getU32(p + 4);
+        c = tb.t[7][lo & 0xFF] ^ tb.t[6][(lo >> 8) & 0xFF] ^ tb.t[5][(lo >> 16) & 0xFF] ^ tb.t[4][lo >> 24] ^
+            tb.t[3][hi & 0xFF] ^ tb.t[2][(hi >> 8) & 0xFF] ^ tb.t[1][(hi >> 16) & 0xFF] ^ tb.t[0][hi >> 24];
+        p += 8;
+        n -= 8;
+    }
+    while (n--) c = tb.t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+    return ~c;
+}
+
+std::vector<uint8_t> encodeChecksums(const std::vector<Item>& items) {
+    std::vector<uint8_t> out = {'T', 'S', 'U', 'M'};
+    uint32_t count = 0;
+    for (const Item& it : items) count += it.name != kChecksumItem;
+    putU32(out, count);
+    for (const Item& it : items) {
+        if (it.name == kChecksumItem) continue;
+        out.push_back(uint8_t(it.name.size()));
+        out.insert(out.end(), it.name.begin(), it.name.begin() + std::min<size_t>(it.name.size(), 255));
+        putU32(out, uint32_t(it.data.size()));
+        putU32(out, crc32(it.data.data(), it.data.size()));
+    }
+    putU32(out, crc32(out.data(), out.size()));
+    return out;
+}
+
+bool decodeChecksums(const uint8_t* p, size_t n, std::map<std::string, Checksum>& out, std::string& error) {
+    out.clear();
+    if (n < 12 || std::memcmp(p, "TSUM", 4) != 0 || getU32(p + n - 4) != crc32(p, n - 4)) {
+        error = "its bytes do not match their own checksum";
+        return false;
+    }
+    const uint32_t count = getU32(p + 4);
+    size_t at = 8;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (at + 1 > n - 4 || at + 1 + p[at] + 8 > n - 4) {
+            error = "it ends inside entry " + std::to_string(i);
+            return false;
+        }
+        const size_t len = p[at];
+        std::string name(reinterpret_cast<const char*>(p + at + 1), len);
+        out[name] = Checksum{getU32(p + at + 1 + len), getU32(p + at + 5 + len)};
+        at += 9 + len;
+    }
+    if (at != n - 4) {
+        error = "it holds more than its entries";
+        return false;
+    }
+    return true;
+}
+
+std::vector<ItemDamage> checkItems(const Directory& dir, const ItemReader& read) {
+    std::vector<ItemDamage> damaged;
+    const Entry* sums = nullptr;
+    for (const Entry& e : dir.entries)
+        if (e.name == kChecksumItem) sums = &e;  // a later duplicate wins, as in the engine's table
+    std::map<std::string, Checksum> listed;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!sums) return {{kChecksumItem, "the item \"" + std::string(kChecksumItem) + "\" is missing"}};
+    if (!read(*sums, bytes) || !decodeChecksums(bytes.data(), bytes.size(), listed, why))
+        return {{kChecksumItem, "the item \"" + std::string(kChecksumItem) + "\" is damaged (" + why + ")"}};
+    // The listed items the directory lacks come first: a damaged name shows as its item
+    // missing (and the damaged name, unknown, after it).
+    std::set<std::string> present;
+    for (const Entry& e : dir.entries) present.insert(e.name);
+    for (const auto& [name, sum] : listed)
+        if (!present.count(name)) damaged.push_back({name, "the item \"" + name + "\" is missing"});
+    for (const Entry& e : dir.entries) {
+        if (&e == sums || e.name == kChecksumItem) continue;
+        auto it = listed.find(e.name);
+        const std::string quoted = "the item \"" + e.name + "\"";
+        if (it == listed.end()) {
+            damaged.push_back({e.name, quoted + " is not one of the archive's items (its name is damaged)"});
+        } else if (it->second.size != e.size) {
+            damaged.push_back({e.name, quoted + " has the wrong size (" + std::to_string(e.size) + " bytes instead of " +
+                                           std::to_string(it->second.size) + ")"});
+        } else if (!read(e, bytes) || crc32(bytes.data(), bytes.size()) != it->second.crc) {
+            damaged.push_back({e.name, quoted + " is damaged (its checksum does not match)"});
+        }
+    }
+    return damaged;
+}
 
 bool MemorySource::readExact(void* buf, size_t n) {
     if (n > length - pos) return false;
@@ -107,7 +219,15 @@ bool checkLayout(const Directory& dir, std::string& error) {
     return true;
 }
 
-bool writeArchive(FILE* out, const std::vector<Item>& items, std::string& error, const std::vector<uint8_t>& blob) {
+bool writeArchive(FILE* out, const std::vector<Item>& itemsIn, std::string& error, const std::vector<uint8_t>& blob,
+                  bool checksums) {
+    std::vector<Item> withSums;
+    if (checksums) {
+        for (const Item& it : itemsIn)
+            if (it.name != kChecksumItem) withSums.push_back(it);
+        withSums.push_back(Item{kChecksumItem, encodeChecksums(withSums)});
+    }
+    const std::vector<Item>& items = checksums ? withSums : itemsIn;
     std::set<std::string> names;
     uint64_t dirSize = 0;
     for (const Item& it : items) {

@@ -11,10 +11,12 @@
 // The reader trusts nothing: a header, blob or directory that runs past the end of the file, or
 // an item count larger than the rest of the file can hold, refuses the whole archive; an entry
 // whose bytes lie outside the file is dropped (its look-up then finds nothing).
-#include <cstdint>  // uint32_t
-#include <cstdio>   // FILE
-#include <string>   // names, messages
-#include <vector>   // blob, entries
+#include <cstdint>     // uint32_t
+#include <cstdio>      // FILE
+#include <functional>  // reading items for the checksum check
+#include <map>         // checksums by name
+#include <string>      // names, messages
+#include <vector>      // blob, entries
 
 namespace archive {
 
@@ -70,10 +72,43 @@ struct Item {
     std::vector<uint8_t> data;
 };
 
+// The item that holds the checksum of every other item of an archive.  It is an item like any
+// other, so an archive with it keeps the layout above and reads anywhere.  Its bytes:
+//   "TSUM", the entry count, then per entry: name length (1 byte), name, size, CRC-32 of the
+//   item's bytes; last, the CRC-32 of everything before it.  Integers 32-bit little endian.
+extern const char* const kChecksumItem;
+
+// CRC-32 (the polynomial of zlib and PNG) of n bytes, continuing from crc.
+uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0);
+
+struct Checksum {
+    uint32_t size = 0;
+    uint32_t crc = 0;
+};
+// The bytes of a checksum item for `items` (any item named kChecksumItem left out).
+std::vector<uint8_t> encodeChecksums(const std::vector<Item>& items);
+// The entries of a checksum item; false with a reason when its bytes are damaged.
+bool decodeChecksums(const uint8_t* data, size_t size, std::map<std::string, Checksum>& out, std::string& error);
+
+// One item that does not match the archive's checksums, and why (one line).
+struct ItemDamage {
+    std::string name;
+    std::string reason;
+};
+// Reads an entry's bytes; false when they cannot be read.
+using ItemReader = std::function<bool(const Entry&, std::vector<uint8_t>&)>;
+// Checks every entry of `dir` against the archive's checksum item: each entry is listed there
+// with its size and CRC, and each listed item is in the directory.  Returns every damaged item:
+// first the listed items that are missing (a damaged name shows so), then the others in
+// directory order; a missing or damaged checksum item is one damage of its own.  Empty when the
+// archive is whole.
+std::vector<ItemDamage> checkItems(const Directory& dir, const ItemReader& read);
+
 // Writes an archive holding `items` (the directory first, then the bytes of each item in
-// order).  False with a reason when a name is longer than 255 bytes, a name repeats, the
+// order) and, unless `checksums` is false, a checksum item for them (one the input holds is
+// replaced).  False with a reason when a name is longer than 255 bytes, a name repeats, the
 // archive would pass 4 GiB, or the file cannot be written.
 bool writeArchive(FILE* out, const std::vector<Item>& items, std::string& error,
-                  const std::vector<uint8_t>& blob = {});
+                  const std::vector<uint8_t>& blob = {}, bool checksums = true);
 
 }  // namespace archive

@@ -295,6 +295,7 @@ bool DataLoader::readSprites(String& token) {
 
 void DataLoader::buildSprite(const String& name, const String& typeSpec, IntArray& params, ImageArray& imgs) {
     if (needs) {
+        if (listedSprites && name.length() > 0) listedSprites->push_back(name);
         // A container's text is needed like its images, and so is what that text names.  Any
         // other class's ":text" is data the class reads itself: only the text is needed.
         int colon = typeSpec.indexOf(':');
@@ -310,6 +311,7 @@ void DataLoader::buildSprite(const String& name, const String& typeSpec, IntArra
         nested->depth = depth + 1;
         nested->parent = this;
         nested->needs = needs;
+        nested->listedSprites = listedSprites;
         if (!nested->load(subName) && listError.length() == 0) listError = nested->listError;
         nested->parent = nullptr;
         return;
@@ -356,13 +358,15 @@ Object* DataLoader::createSprite(const String& typeSpec, IntArray& params, Image
     return sprite;
 }
 
-bool DataLoader::listNeeds(const String& dataName, std::vector<Need>& out, String& error) {
+bool DataLoader::listNeeds(const String& dataName, std::vector<Need>& out, String& error, std::vector<String>* sprites) {
     std::vector<Need> found;
     needs = &found;
+    listedSprites = sprites;
     listError = String();
     found.push_back({Need::Text, resolve(dataName)});
     bool ok = load(dataName) && listError.length() == 0;
     needs = nullptr;
+    listedSprites = nullptr;
     error = listError;
     if (ok) out.insert(out.end(), found.begin(), found.end());
     return ok;

@@ -52,11 +52,12 @@ public:
     // loader would open it ("+item" or a path in the base folder; "@n" as "+n").  Image packs
     // are optional and left out.  False, with the reason, when a text cannot be read.
     struct Need {
-        enum Kind { Text, Image, Clip };
+        enum Kind { Text, Image, Clip, Data };  // Data: bytes read by code (present, not empty)
         Kind kind;
         String name;
     };
-    bool listNeeds(const String& dataName, std::vector<Need>& out, String& error);
+    // The names of the sprite entries of every text (when `sprites` is given) are added there.
+    bool listNeeds(const String& dataName, std::vector<Need>& out, String& error, std::vector<String>* sprites = nullptr);
 
     // An image for spec (always an object, one reference; it may have failed to load).
     Object* loadImage(const String& spec);
@@ -123,6 +124,7 @@ private:
     const DataLoader* parent = nullptr;    // the loader whose container made this one, during its load
     String loading;                        // the name being loaded, during load
     std::vector<Need>* needs = nullptr;  // set while listing: nothing is made, names go here
+    std::vector<String>* listedSprites = nullptr;  // while listing: the sprite entries' names
     String listError;                      // the reason a listing failed
 };
 

@@ -86,6 +86,9 @@ ResourceFileHeader::ResourceFileHeader(const String& p) : path(p) {
     blob = static_cast<uint8_t*>(std::malloc(dir.blob.empty() ? 1 : dir.blob.size()));
     if (!blob) refuse("out of memory");
     if (blobSize) std::memcpy(blob, dir.blob.data(), dir.blob.size());
+    entries.entries = dir.entries;
+    entries.dropped = dir.dropped;
+    entries.directoryEnd = dir.directoryEnd;
     for (const archive::Entry& e : dir.entries) {
         if (e.size > 0x7fffffff) continue;  // larger than an item can report
         String name(e.name.c_str(), 0, int(e.name.size()));
@@ -124,6 +127,14 @@ ResourceItem* ResourceFileHeader::getItem(const String& itemName) {
     FileItem* item = new FileItem(entry->offset, entry->size);
     item->data = bytes;
     return item;
+}
+
+bool ResourceFileHeader::readEntry(const archive::Entry& e, std::vector<uint8_t>& out) {
+    ObjectLock guard(this);
+    out.clear();
+    if (!stream || e.size > 0x7fffffff || !stream->seek(e.offset)) return false;
+    out.resize(e.size);
+    return e.size == 0 || stream->read(out.data(), 0, int(e.size)) == int(e.size);
 }
 
 // ---- ResourceFile ----

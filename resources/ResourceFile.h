@@ -13,6 +13,7 @@
 #include <memory>   // shared_ptr of the module
 
 #include "core/Hashtable.h"    // the directory
+#include "resources/ArchiveFormat.h"  // the directory as read
 #include "core/InputStream.h"  // the archive file
 #include "core/Object.h"       // base class
 #include "core/String.h"       // names
@@ -80,6 +81,11 @@ public:
     const String& getDamage() const { return damage; }
     const String& getPath() const { return path; }
 
+    // Every item whose bytes lie inside the file, in directory order (names may repeat).
+    const archive::Directory& getDirectory() const { return entries; }
+    // The bytes of one directory entry, read anew; false when they cannot be read.
+    bool readEntry(const archive::Entry& e, std::vector<uint8_t>& out);
+
     const uint8_t* getBlob() const { return blob; }
     int getBlobSize() const { return blobSize; }
     int getItemCount() { return directory.size(); }
@@ -89,6 +95,7 @@ private:
     uint8_t* blob = nullptr;
     int blobSize = 0;
     Hashtable directory;  // String -> FileItem holding offset and size only
+    archive::Directory entries;  // as read (without the blob)
     String path;
     String damage;
 };

@@ -448,7 +448,9 @@ TEST_F(UserStore, IntegersStoredWithOtherTypesAreReadOrLeftAlone) {
     for (const Case& c : cases) {
         int value = -99;
         EXPECT_EQ(u->findInt(String(c.name), value), c.found) << c.name;
-        if (c.found == User::Found::Read) EXPECT_EQ(value, c.value) << c.name;
+        if (c.found == User::Found::Read) {
+            EXPECT_EQ(value, c.value) << c.name;
+        }
         EXPECT_EQ(u->readInt(String(c.name), -99), c.found == User::Found::Read ? c.value : -99) << c.name;
     }
     int none = 0;

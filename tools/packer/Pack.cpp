@@ -2,6 +2,7 @@
 //
 //   tesselar-pack create ARCHIVE [--keep-ext] [--blob FILE] INPUT...
 //   tesselar-pack list ARCHIVE
+//   tesselar-pack check ARCHIVE                          (every item against the checksum item)
 //   tesselar-pack extract ARCHIVE ITEM [OUTFILE]        (no OUTFILE or "-": standard output)
 //   tesselar-pack imagepack PACK [--keep-ext] INPUT...
 //   tesselar-pack imagelist PACK
@@ -10,6 +11,8 @@
 // item gets that exact name), or @LISTFILE (one INPUT per line; empty lines and lines starting
 // with '#' are skipped).  An item is named after its file without the extension ("back1.png"
 // gives "back1") unless --keep-ext is given, which keeps the whole file name ("theme.s3m").
+// "create" adds the item "ItemChecksums" holding each item's size and CRC-32 (replacing one
+// given among the inputs); "check" reads every item back against it.
 #include "resources/ArchiveFormat.h"
 #include "resources/ImagePack.h"
 
@@ -30,6 +33,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: tesselar-pack create ARCHIVE [--keep-ext] [--blob FILE] INPUT...\n"
                  "       tesselar-pack list ARCHIVE\n"
+                 "       tesselar-pack check ARCHIVE\n"
                  "       tesselar-pack extract ARCHIVE ITEM [OUTFILE]\n"
                  "       tesselar-pack imagepack PACK [--keep-ext] INPUT...\n"
                  "       tesselar-pack imagelist PACK\n"
@@ -199,6 +203,21 @@ int list(const std::string& path) {
     return 0;
 }
 
+int check(const std::string& path) {
+    FILE* f;
+    archive::Directory dir;
+    if (!openDirectory(path, f, dir)) return 1;
+    std::vector<archive::ItemDamage> damaged = archive::checkItems(dir, [&](const archive::Entry& e, std::vector<uint8_t>& out) {
+        out.resize(e.size);
+        return std::fseek(f, long(e.offset), SEEK_SET) == 0 && (out.empty() || std::fread(out.data(), 1, out.size(), f) == out.size());
+    });
+    std::fclose(f);
+    for (const archive::ItemDamage& d : damaged) std::fprintf(stderr, "tesselar-pack: %s: %s\n", path.c_str(), d.reason.c_str());
+    if (!damaged.empty()) return 1;
+    std::printf("%s: %zu items, all whole\n", path.c_str(), dir.entries.size());
+    return 0;
+}
+
 int extract(const std::string& path, const std::string& name, const std::string& outPath) {
     FILE* f;
     archive::Directory dir;
@@ -256,6 +275,7 @@ static int run(int argc, char** argv) {
         return writeOut(target, [&](FILE* f, std::string& error) { return imagepack::write(f, items, error); });
     }
     if (cmd == "list" && argc == 3) return list(target);
+    if (cmd == "check" && argc == 3) return check(target);
     if (cmd == "imagelist" && argc == 3) return imageList(target);
     if (cmd == "extract" && (argc == 4 || argc == 5)) return extract(target, argv[3], argc == 5 ? argv[4] : "");
     return usage();

@@ -12,6 +12,7 @@
 #include "core/Vector.h"
 #include "game/SkeletonCanvas.h"
 #include "game/geometry/LevelTables.h"
+#include "platform/MessageBox.h"
 #include "resources/LoaderHooks.h"
 #include "resources/ResourceFile.h"
 #include "resources/User.h"
@@ -473,14 +474,20 @@ TEST_F(CanvasBoard, TheShownScoreRunsUpOnTheScoreSprite) {
     EXPECT_EQ(canvas->getTimeCounter(), 3);
 }
 
-TEST_F(CanvasBoard, AMissingLevelItemGivesAnEmptyBoard) {
+TEST_F(CanvasBoard, AMissingLevelItemIsRefusedWithAMessage) {
+    std::vector<std::string> boxes;
+    platform::MessageBoxPresenter previous =
+        platform::setMessageBoxPresenter([&](const std::string&, const std::string& text) { boxes.push_back(text); });
     canvas->setMode(geometry::kTraditional);
     canvas->setLevelLimit(geometry::kTraditional, 40);
     canvas->startLevel(35);  // no "traditionalLevel35" in the archive
-    EXPECT_EQ(canvas->getLevel(), 35);
+    platform::setMessageBoxPresenter(std::move(previous));
+    EXPECT_NE(canvas->getState(), kPlaying);
     EXPECT_TRUE(canvas->getBoard().slots().empty());
-    EXPECT_TRUE(canvas->boardComplete());
-    EXPECT_EQ(canvas->getLand(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Level 35 of Traditional cannot be played"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("\"traditionalLevel35\""), std::string::npos) << boxes[0];
+    EXPECT_EQ(canvas->getState(), kMainMenu);  // this program has no map: the menu
     canvas->setLevelLimit(geometry::kTraditional, int(canvas->getData()[4]));
 }
 

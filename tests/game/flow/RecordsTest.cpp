@@ -14,6 +14,7 @@
 #include "sprites/DialogSprite.h"
 #include "sprites/NumberSprite.h"
 #include "tests/game/flow/GameFixture.h"
+#include "tests/resources/TestFiles.h"
 
 namespace {
 
@@ -247,6 +248,82 @@ TEST_F(Records, TheCountersAreTheModesOwnFromTheStore) {
     canvas->setState(kGameOver);
     EXPECT_EQ(stored(at(T, "TIMEPLAYED")), before + 40);
     EXPECT_EQ(stored(at(T, "HINTS")), 3);
+}
+
+// Stored values at the ends of their type, negative, or of types the reader does not expect,
+// written straight into the store's file and played with: each is kept within its range (the
+// sums stop at the largest count), read when its bytes are an integer, and left untouched when
+// they are not.
+TEST_F(Records, StoredValuesAreKeptWithinTheirRangesOrLeftAlone) {
+    const int T = geometry::kTraditional, R = geometry::kRevealer;
+    const std::string db = configDir + "/Velmora/Tesselar.db";
+    struct Stored {
+        int mode;
+        const char* name;
+        int tag;              // the store's type column
+        const char* sqlData;  // the data column, as SQL
+        int loaded;           // the counter after a level start (or -1: not a counter)
+        const char* after;    // the data column after a game over, as typeof|hex (or "int:N")
+    };
+    const Stored rows[] = {
+        {T, "TIMEPLAYED", 1, "x'FFFFFF7F'", kMaxCount, "int:999999999"},  // the largest int
+        {T, "COINS", 1, "x'00000080'", 0, "int:0"},                       // the smallest
+        {T, "WANDS", 1, "x'FBFFFFFF'", 0, "int:0"},                       // negative
+        {T, "HAMMERS", 1, "'7'", 7, "int:7"},                             // an SQL text
+        {T, "HINTS", 1, "x'0300000000000000'", 3, "int:3"},               // 8 bytes
+        {T, "NODISCARD", 1, "4", 4, "integer|34"},                        // an SQL integer (kept)
+        {T, "HIGHESTLVL", 1, "x'00000080'", -1, "int:-2147483648"},       // read as 1, not raised
+        {R, "TIMEPLAYED", 2, "'soon'", 0, "text|736F6F6E"},               // unreadable text
+        {R, "COINS", 9, "x'0102'", 0, "blob|0102"},                       // an unknown tag
+        {R, "HINTS", 2, "CAST('12' AS BLOB)", 12, "int:12"},              // a text tagged as one
+    };
+    std::string sql;
+    for (const Stored& r : rows)
+        sql += "INSERT OR REPLACE INTO vals(path, name, type, data) VALUES('SOMEBODY\\MODE" + std::to_string(r.mode) +
+               "', '" + r.name + "', " + std::to_string(r.tag) + ", " + r.sqlData + ");\n";
+    sql += "INSERT OR REPLACE INTO vals(path, name, type, data) VALUES('SOMEBODY\\MODE0\\LVL4', 'SCORE1', 1, x'FFFFFF7F');\n";
+    ASSERT_EQ(runSql(db, sql + "SELECT 1"), "1\n");
+
+    auto rawAfter = [&](const Stored& r) {
+        std::string got = runSql(db, "SELECT type, typeof(data), hex(data) FROM vals WHERE path = 'SOMEBODY\\MODE" +
+                                         std::to_string(r.mode) + "' AND name = '" + r.name + "'");
+        if (got.rfind("1|blob|", 0) == 0 && got.size() == 16) return "int:" + std::to_string(stored(at(r.mode, r.name)));
+        return got.empty() ? got : got.substr(got.find('|') + 1, got.size() - got.find('|') - 2);
+    };
+    for (int mode : {T, R}) {
+        SCOPED_TRACE(mode);
+        canvas->setState(kMainMenu);
+        testing::internal::CaptureStderr();
+        startMode(mode);
+        canvas->beginLevel(2);  // a second level start notes nothing again
+        const std::string notes = testing::internal::GetCapturedStderr();
+        GameRecords& rec = canvas->getRecords();
+        const std::pair<const char*, int> counters[] = {{"TIMEPLAYED", rec.ticksPlayed}, {"COINS", rec.coins},
+                                                        {"WANDS", rec.wands},           {"HAMMERS", rec.hammers},
+                                                        {"HINTS", rec.hints},           {"NODISCARD", rec.noDiscard}};
+        for (const Stored& r : rows)
+            for (auto [name, value] : counters)
+                if (r.mode == mode && r.loaded >= 0 && std::string(name) == r.name) {
+                    EXPECT_EQ(value, r.loaded) << name;
+                }
+        if (mode == T) {
+            EXPECT_EQ(rec.highestLevel(T), 1);
+            size_t first = notes.find("SOMEBODY\\MODE0\\TIMEPLAYED (2147483647)");
+            EXPECT_NE(first, std::string::npos) << notes;
+            EXPECT_EQ(notes.find("SOMEBODY\\MODE0\\TIMEPLAYED (", first + 1), std::string::npos) << notes;
+            // The stored score of level 4, at the largest int, starts level 5 at the largest count.
+            canvas->beginLevel(5);
+            EXPECT_EQ(canvas->getScore(), kMaxCount);
+        }
+        session->frames(40);  // the played time stops at the largest count
+        EXPECT_EQ(canvas->getRecords().ticksPlayed, mode == T ? kMaxCount : 40);
+        canvas->setState(kGameOver);
+        for (const Stored& r : rows) {
+            if (r.mode == mode) {
+                EXPECT_EQ(rawAfter(r), r.after) << r.name;
+            }
+        }
+    }
 }
 
 TEST_F(Records, EveryPieceOfMusicIsAModuleOnTheOnePlayer) {
