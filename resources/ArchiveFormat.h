@@ -22,6 +22,9 @@ namespace archive {
 
 // Smallest directory entry: name length byte, empty name, offset and size.
 const uint32_t kMinEntrySize = 9;
+// The largest item the engine hands out (an item reports its size as an int); a larger entry is
+// left out of the archive's table.
+const uint32_t kMaxItemSize = 0x7fffffff;
 
 struct Entry {
     std::string name;

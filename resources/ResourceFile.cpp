@@ -90,7 +90,7 @@ ResourceFileHeader::ResourceFileHeader(const String& p) : path(p) {
     entries.dropped = dir.dropped;
     entries.directoryEnd = dir.directoryEnd;
     for (const archive::Entry& e : dir.entries) {
-        if (e.size > 0x7fffffff) continue;  // larger than an item can report
+        if (e.size > archive::kMaxItemSize) continue;  // larger than an item can report
         String name(e.name.c_str(), 0, int(e.name.size()));
         FileItem* entry = new FileItem(e.offset, int(e.size));
         // A repeated name: the later entry wins.
@@ -132,7 +132,7 @@ ResourceItem* ResourceFileHeader::getItem(const String& itemName) {
 bool ResourceFileHeader::readEntry(const archive::Entry& e, std::vector<uint8_t>& out) {
     ObjectLock guard(this);
     out.clear();
-    if (!stream || e.size > 0x7fffffff || !stream->seek(e.offset)) return false;
+    if (!stream || e.size > archive::kMaxItemSize || !stream->seek(e.offset)) return false;
     out.resize(e.size);
     return e.size == 0 || stream->read(out.data(), 0, int(e.size)) == int(e.size);
 }

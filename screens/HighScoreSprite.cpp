@@ -62,7 +62,7 @@ void HighScoreSprite::attachNames(DataLoader* loader) {
                 lines[i]->moveTo(100, 100 + i * h);
             } else if (i < 40) {
                 lines[i]->setAlign(0);
-                lines[i]->moveTo(575, 100 + (i - 20) * h);
+                lines[i]->moveTo(kValueX, 100 + (i - 20) * h);
             } else {
                 lines[i]->setAlign(1);
                 lines[i]->moveTo(400, 60);
@@ -143,10 +143,30 @@ void HighScoreSprite::showStats(int newMode) {
         onLevel(9, "IDS_LEASTSTONES", String(least), least != -1, "IDS_ONLEVEL", value("LEASTPIECESLVL", 1));
         count(10, "IDS_NODISCARDS", value("NODISCARD", 0));
     }
+    fitValues();
     if (Sprite* b = findChild("bback"); b && b->instanceOf("ButtonSprite"))
         static_cast<ButtonSprite*>(b)->setEnabled(mode != 0);
     if (Sprite* b = findChild("bnext"); b && b->instanceOf("ButtonSprite"))
         static_cast<ButtonSprite*>(b)->setEnabled(mode != 1);
+}
+
+void HighScoreSprite::fitValues() {
+    // The ruled paper ends this far inside the panel picture's right edge.
+    constexpr int kPaperMargin = 28;
+    Sprite* panel = findChild("panel");
+    if (!panel) return;
+    const int right = panel->getX() + panel->getWidth() - kPaperMargin;
+    for (int i = 20; i < 40; ++i) {
+        NewFontSprite* l = line(i);
+        if (!l) continue;
+        // A value too long for the paper ends at its edge instead of starting in the column.
+        l->setAlign(0);
+        l->moveTo(kValueX, l->getY());
+        if (kValueX + l->getBounds().width > right) {
+            l->setAlign(2);
+            l->moveTo(right, l->getY());
+        }
+    }
 }
 
 int HighScoreSprite::hitButton(SpriteEvent* e) {

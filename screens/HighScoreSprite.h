@@ -16,6 +16,7 @@ class HighScoreSprite : public DialogSprite, public StatisticsLink {
 public:
     static constexpr int kLines = 45;   // 0-19 labels, 20-39 their values, 40-44 titles
     static constexpr int kTitle = 41;   // the page title
+    static constexpr int kValueX = 575; // where the values start
 
     HighScoreSprite();
     ~HighScoreSprite() override;
@@ -49,6 +50,8 @@ public:
 
 private:
     void setLine(int i, const String& text);
+    // Ends the values that would run past the paper at its edge.
+    void fitValues();
 
     Ref<User> user;
     Ref<NewFontSprite> lines[kLines];

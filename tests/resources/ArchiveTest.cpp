@@ -2,6 +2,7 @@
 // and truncated archives, and module archives.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +216,72 @@ TEST(ArchiveWriter, RefusesBadNames) {
     std::fclose(f);
 }
 
+// The checksum item: the writer adds one for the items it writes (replacing one it is given),
+// and checkItems finds every kind of damage against it, naming the item.
+TEST(ArchiveChecksums, TheWriterAddsThemAndTheCheckNamesEveryDamage) {
+    const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(archive::crc32(check, sizeof check), 0xCBF43926u);  // the standard check value
+    EXPECT_EQ(archive::crc32(nullptr, 0), 0u);
+    std::vector<archive::Item> items = {{"a", {1, 2, 3}}, {"b", {}}, {"long", std::vector<uint8_t>(5000, 7)},
+                                        {archive::kChecksumItem, {'o', 'l', 'd'}}};
+    FILE* f = std::tmpfile();
+    std::string error;
+    ASSERT_TRUE(archive::writeArchive(f, items, error)) << error;
+    std::vector<uint8_t> bytes(size_t(std::ftell(f)));
+    std::rewind(f);
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    auto damages = [](const std::vector<uint8_t>& b) {
+        archive::MemorySource src(b.data(), b.size());
+        archive::Directory dir;
+        std::string why;
+        EXPECT_TRUE(archive::readDirectory(src, b.size(), dir, why)) << why;
+        std::string out;
+        for (const archive::ItemDamage& d : archive::checkItems(dir, [&](const archive::Entry& e, std::vector<uint8_t>& o) {
+                 o.assign(b.begin() + e.offset, b.begin() + e.offset + e.size);
+                 return true;
+             }))
+            out += d.name + ": " + d.reason + "\n";
+        return out;
+    };
+    EXPECT_EQ(damages(bytes), "");
+    archive::MemorySource src(bytes.data(), bytes.size());
+    archive::Directory dir;
+    ASSERT_TRUE(archive::readDirectory(src, bytes.size(), dir, error));
+    ASSERT_EQ(dir.entries.size(), 4u);  // the old checksum item was replaced
+    const archive::Entry& sums = dir.entries.back();
+    EXPECT_EQ(sums.name, archive::kChecksumItem);
+    std::map<std::string, archive::Checksum> listed;
+    ASSERT_TRUE(archive::decodeChecksums(bytes.data() + sums.offset, sums.size, listed, error)) << error;
+    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed["long"].size, 5000u);
+
+    struct Case {
+        const char* what;
+        size_t at;
+        const char* expected;
+    };
+    const size_t a = dir.entries[0].offset, nameOfB = 12 + 9 + 1 + 1;
+    const Case cases[] = {
+        {"a data byte", a + 1, "a: the item \"a\" is damaged (its checksum does not match)\n"},
+        {"a name", nameOfB, "b: the item \"b\" is missing\nc: the item \"c\" is not one of the archive's items (its name is damaged)\n"},
+        {"the checksum item", sums.offset + 9, "ItemChecksums: the item \"ItemChecksums\" is damaged (its bytes do not match their own checksum)\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = bytes;
+        b[c.at] ^= c.what == std::string("a name") ? 0x01 : 0x40;
+        EXPECT_EQ(damages(b), c.expected) << c.what;
+    }
+    // An archive without the item: one damage, naming it.
+    f = std::tmpfile();
+    ASSERT_TRUE(archive::writeArchive(f, {{"a", {1}}}, error, {}, false));
+    std::vector<uint8_t> bare(size_t(std::ftell(f)));
+    std::rewind(f);
+    ASSERT_EQ(std::fread(bare.data(), 1, bare.size(), f), bare.size());
+    std::fclose(f);
+    EXPECT_EQ(damages(bare), "ItemChecksums: the item \"ItemChecksums\" is missing\n");
+}
+
 #ifdef TESSELAR_PACKER
 // The packer tool: a folder and named files in, list and extract out.
 TEST_F(Archive, PackerRoundTrip) {
@@ -243,6 +310,14 @@ TEST_F(Archive, PackerRoundTrip) {
     for (const char* n : {"back1", "IDS_TITLE", "empty", "music.s3m"})
         EXPECT_NE(listing.find(n), std::string::npos) << n;
     EXPECT_NE(std::system((pack + " extract '" + out + "' nothing '" + dir.file("y.out") + "' 2>/dev/null").c_str()), 0);
+    // "check" reads every item back against the checksum item "create" wrote.
+    EXPECT_NE(listing.find(archive::kChecksumItem), std::string::npos);
+    EXPECT_EQ(std::system((pack + " check '" + out + "' > /dev/null").c_str()), 0);
+    std::string damaged = readWhole(out);
+    damaged[damaged.find("PNGDATA")] ^= 0x01;
+    dir.write("damaged.bin", damaged);
+    EXPECT_NE(std::system((pack + " check '" + dir.file("damaged.bin") + "' 2> '" + dir.file("check.txt") + "'").c_str()), 0);
+    EXPECT_NE(readWhole(dir.file("check.txt")).find("\"back1\" is damaged"), std::string::npos) << readWhole(dir.file("check.txt"));
 
     // --keep-ext keeps the extension; a repeated name is refused and leaves no file.
     ASSERT_EQ(std::system((pack + " create '" + dir.file("k.bin") + "' --keep-ext '" + dir.file("tune.s3m") + "'").c_str()), 0);

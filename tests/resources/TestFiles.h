@@ -39,7 +39,8 @@ public:
         return p;
     }
 
-    // Writes an archive of (name, bytes) pairs with the format writer.
+    // Writes an archive of (name, bytes) pairs with the format writer, holding those items alone
+    // (no checksum item).
     std::string archive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& items) const {
         std::vector<archive::Item> list;
         for (const auto& [n, b] : items) list.push_back({n, std::vector<uint8_t>(b.begin(), b.end())});
@@ -47,7 +48,7 @@ public:
         FILE* f = std::fopen(p.c_str(), "wb");
         std::string error;
         if (f) {
-            archive::writeArchive(f, list, error);
+            archive::writeArchive(f, list, error, {}, false);
             std::fclose(f);
         }
         return p;

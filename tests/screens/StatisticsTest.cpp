@@ -121,6 +121,43 @@ TEST_F(Statistics, FilledProfile) {
     }
 }
 
+// The largest value every field can hold (and the smallest), as stored: each shown within its
+// range, and every value line on the paper, clear of its label.
+TEST_F(Statistics, TheLargestStoredValuesFitThePaper) {
+    const char* fields[] = {"HIGHESTLVL", "TIMEPLAYED", "HIGHESTSCORE", "HIGHESTSCORELVL", "MOSTPOINTS", "MOSTPOINTSLVL",
+                            "ENIGMATIME", "ENIGMATIMELVL", "HINTS", "COINS", "WANDS", "HAMMERS", "MOSTPIECES",
+                            "MOSTPIECESLVL", "LEASTPIECES", "LEASTPIECESLVL", "NODISCARD"};
+    Sprite* panel = stats->findChild("panel");
+    ASSERT_NE(panel, nullptr);
+    const int paperRight = panel->getX() + panel->getWidth() - 28;
+    const std::string onLevel = text("IDS_ONLEVEL"), pointsOn = text("IDS_POINTSONLEVEL");
+    for (int extreme : {2147483647, -2147483647 - 1}) {
+        for (int mode = 0; mode < 4; ++mode) {
+            SCOPED_TRACE(std::to_string(extreme) + " in mode " + std::to_string(mode));
+            for (const char* f : fields) set(mode, f, extreme);
+            stats->showStats(mode);
+            const std::string last = mode == 1 ? "36" : "30";
+            if (extreme > 0) {
+                EXPECT_EQ(value(0), "100%");
+                EXPECT_EQ(value(1), "7936:30:28");  // 999,999,999 ticks
+                EXPECT_EQ(value(2), "999,999,999" + onLevel + last);
+                EXPECT_EQ(value(3), "999,999,999" + pointsOn + last);
+            } else {
+                EXPECT_EQ(value(0), "0%");
+                EXPECT_EQ(value(1), "00:00:00");
+                EXPECT_EQ(value(2), "0" + onLevel + "1");
+            }
+            for (int row = 0; row < 20; ++row) {
+                NewFontSprite* v = stats->line(20 + row);
+                if (v->getText().length() == 0) continue;
+                const Rectangle r = v->getBounds(), l = stats->line(row)->getBounds();
+                EXPECT_LE(r.x + r.width, paperRight) << "row " << row << ": " << value(row);
+                EXPECT_GT(r.x, l.x + l.width) << "row " << row << ": " << value(row) << " over " << label(row);
+            }
+        }
+    }
+}
+
 TEST_F(Statistics, LinesSitInTheirRowsAndColumns) {
     stats->showStats(0);
     Sprite* model = stats->findChild("Text");

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20)) return 0;
+    if (size > archive::kMaxItemSize) return 0;  // the level items are archive items
     const int snap = size % 2 ? 16 : int(size % 97) - 40;
 
     // The bytes as the four tables of a land.

@@ -7,9 +7,11 @@
 #include "gfx/FancyHelper.h"
 #include "gfx/GraphicsI.h"
 #include "gfx/Image.h"
+#include "resources/ArchiveFormat.h"  // kMaxItemSize
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20)) return 0;
+    // Pictures come from archive items, so any size an item can have.
+    if (size > archive::kMaxItemSize) return 0;
     Ref<Image> img = adopt(new Image(data, int(size)));
     if (!img->isLoaded()) {
         if (img->getWidth() != 0 || img->getHeight() != 0 || img->pixels()) __builtin_trap();

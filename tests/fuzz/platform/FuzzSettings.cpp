@@ -1,6 +1,6 @@
-// The settings store opening a damaged or foreign file: whatever the bytes, opening gives a
-// working store (the bad file moved aside), every key it lists can be walked, values of every
-// kind read, and a value written reads back.
+// The settings store opening a damaged or foreign file of any size: whatever the bytes, opening
+// gives a working store (the bad or foreign file moved aside), every key it lists can be walked,
+// values of every kind read, and a value written reads back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +57,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20)) return 0;
     emptyFolder();
     const std::string path = folder + "/Game.db";
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -9,6 +9,7 @@
 #include "core/Ref.h"
 #include "platform/MessageBox.h"
 #include "shell/GameCanvas.h"
+#include "resources/ArchiveFormat.h"  // kMaxItemSize
 
 namespace {
 
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)once;
     fuzzData = data;
-    fuzzSize = int(size > (1u << 20) ? (1u << 20) : size);
+    if (size > archive::kMaxItemSize) return 0;  // the text data is an archive item
+    fuzzSize = int(size);
     Ref<GameCanvas> canvas = adopt(new GameCanvas());
     canvas->init(String(""), nullptr, String("+fuzz"), -1);
     canvas->loadTextData(String(""));

@@ -8,6 +8,7 @@
 
 #include "sound/NullAudioOutput.h"
 #include "sound/SoundEngine.h"
+#include "resources/ArchiveFormat.h"  // kMaxItemSize
 
 namespace {
 sound::SoundEngine* engine = nullptr;
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20)) return 0;
+    // Sounds come from archive items, so any size an item can have.
+    if (size > archive::kMaxItemSize) return 0;
     sound::SoundId sample = engine->loadSample(data, size);
     sound::SoundId stream = engine->openStream(data, size);
     sound::SoundId module = engine->loadModule(data, size);

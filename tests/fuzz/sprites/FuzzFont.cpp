@@ -10,9 +10,10 @@
 #include "gfx/GraphicsI.h"
 #include "gfx/Image.h"
 #include "sprites/NewFontSprite.h"
+#include "resources/ArchiveFormat.h"  // kMaxItemSize
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2 || size > (1u << 20)) return 0;
+    if (size < 2 || size > archive::kMaxItemSize) return 0;  // fonts are archive items
     // The text: up to 64 bytes from the front.
     const size_t textLength = data[0] % 65 < size - 1 ? data[0] % 65 : size - 1;
     char text[65];

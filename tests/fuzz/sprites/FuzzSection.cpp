@@ -21,6 +21,7 @@
 #include "resources/ResourceFile.h"
 #include "sprites/Sprite.h"
 #include "sprites/SpriteLoaderHooks.h"
+#include "resources/ArchiveFormat.h"  // kMaxItemSize
 
 namespace {
 
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 18)) return 0;
+    if (size > archive::kMaxItemSize) return 0;  // section texts are archive items
     FILE* f = std::fopen((folder + "/d").c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
