@@ -179,7 +179,7 @@ bool readDirectory(ByteSource& src, uint64_t fileSize, Directory& out, std::stri
         }
         position += kMinEntrySize + nameLength;
         if (uint64_t(e.offset) + e.size > fileSize) {
-            ++out.dropped;
+            if (out.dropped++ == 0) out.firstDropped.assign(name, nameLength);
             continue;
         }
         e.name.assign(name, nameLength);
@@ -191,7 +191,8 @@ bool readDirectory(ByteSource& src, uint64_t fileSize, Directory& out, std::stri
 
 bool checkLayout(const Directory& dir, std::string& error) {
     if (dir.dropped > 0) {
-        error = std::to_string(dir.dropped) + (dir.dropped == 1 ? " item lies" : " items lie") +
+        error = "the item \"" + dir.firstDropped + "\"" +
+                (dir.dropped == 1 ? std::string(" lies") : " and " + std::to_string(dir.dropped - 1) + " more lie") +
                 " past the end of the file (it is cut short, or its directory is damaged)";
         return false;
     }

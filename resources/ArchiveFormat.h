@@ -55,6 +55,7 @@ struct Directory {
     std::vector<uint8_t> blob;
     std::vector<Entry> entries;   // in directory order
     int dropped = 0;              // entries whose bytes lay outside the file
+    std::string firstDropped;     // the name of the first of them
     uint64_t directoryEnd = 0;    // the offset just past the directory
 };
 

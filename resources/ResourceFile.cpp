@@ -88,6 +88,7 @@ ResourceFileHeader::ResourceFileHeader(const String& p) : path(p) {
     if (blobSize) std::memcpy(blob, dir.blob.data(), dir.blob.size());
     entries.entries = dir.entries;
     entries.dropped = dir.dropped;
+    entries.firstDropped = dir.firstDropped;
     entries.directoryEnd = dir.directoryEnd;
     for (const archive::Entry& e : dir.entries) {
         if (e.size > archive::kMaxItemSize) continue;  // larger than an item can report
