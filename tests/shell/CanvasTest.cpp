@@ -566,7 +566,13 @@ TEST(WebPage, TheOutcomeTellsWhetherABrowserCouldBeStarted) {
         EXPECT_TRUE(first == c.atOnce || (c.atOnce == WebOpening::Running && first == c.atEnd)) << int(first);
         for (int i = 0; i < 500 && *outcome == WebOpening::Running; ++i) platform::sleepMs(10);
         EXPECT_EQ(*outcome, c.atEnd);
-        EXPECT_EQ(openWebAddress(c.address), c.atOnce != WebOpening::Refused && c.atOnce != WebOpening::Failed);
+        // Started again: refused and missing openers answer false at once; an opener that
+        // fails may have failed already by the time the answer is read.
+        const bool started = openWebAddress(c.address);
+        if (c.atOnce == WebOpening::Running)
+            EXPECT_TRUE(started || c.atEnd == WebOpening::Failed);
+        else
+            EXPECT_FALSE(started);
     }
     setWebOpenerProgram("");
     for (const char* f : {"ok", "none", "killed", "unused"}) std::remove((dir + "/" + f).c_str());
