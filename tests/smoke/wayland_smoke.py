@@ -39,8 +39,15 @@ def find_picture(shot, points):
             if abs(data[i + 2] - want[0]) > 8 or abs(data[i + 1] - want[1]) > 8 or abs(data[i] - want[2]) > 8:
                 continue
             if menu.matches(shot, ox, oy, points) == len(points):
-                return ox, oy
+                # Flat colours fit a few pixels to the right as well: the closest fit nearby.
+                near = [(x, y) for y in range(oy, min(oy + 4, height - 600 + 1))
+                        for x in range(ox, min(ox + 4, width - 800 + 1))]
+                return min(near, key=lambda at: error(shot, at[0], at[1], points))
     return None
+
+
+def error(shot, ox, oy, points):
+    return sum(sum(abs(a - b) for a, b in zip(smoke.pixel(shot, ox + x, oy + y), want)) for (x, y, want) in points)
 
 
 def main():
@@ -99,25 +106,30 @@ def main():
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
         proc = subprocess.Popen([program], cwd=app, env=env, stderr=subprocess.PIPE, text=True)
         d = xdisplay.Display(name)
-        at = None
+        at = seen = None
         deadline = time.time() + 60
-        while time.time() < deadline and at is None and proc.poll() is None:
+        while time.time() < deadline and (at is None or at != seen) and proc.poll() is None:
             time.sleep(0.3)
             shot = grab(d, width, height)
             # The panel and the Quit button together: the panel's points alone also fit a few
-            # pixels beside the picture.
-            at = find_picture(shot, menu_points + quit_points)
+            # pixels beside the picture.  The place counts once two grabs in a row agree: weston
+            # zooms a new window in, and a frame of that animation can fit a few pixels off.
+            seen, at = at, find_picture(shot, menu_points + quit_points)
         smoke.write_png(os.path.join(args.work, "wayland-menu.png"), width, height,
                         lambda x, y: smoke.pixel(shot, x, y) + (255,))
-        if at is None:
+        if at is None or at != seen:
             print("FAIL: the menu never showed inside weston (screenshot wayland-menu.png)", file=sys.stderr)
             return 1
         ox, oy = at
         print("main menu shown by the Wayland client at (%d, %d) of weston's output" % (ox, oy))
 
         def click(point):
-            # Moved there in two steps: weston takes the pointer position from motion events,
-            # and a lone one may come before its window has the pointer.
+            # weston's X11 output moves its pointer by the difference between motion events, so
+            # the pointer goes to the corner first (where both pointers stop), then there in two
+            # steps (a lone one may come before its window has the pointer).
+            xtest.fake_input(d, X.MotionNotify, x=0, y=0)
+            d.sync()
+            time.sleep(0.15)
             for dx in (1, 0):
                 xtest.fake_input(d, X.MotionNotify, x=ox + point[0] + dx, y=oy + point[1])
                 d.sync()
