@@ -159,13 +159,21 @@ void SoundEngine::close() {
 }
 
 void SoundEngine::feederLoop() {
-    int ms = std::clamp(int(int64_t(bufferFrames_) * 1000 / mixRate_ / 4), 5, 50);
+    // The feeder sleeps while the rings hold music: half the time the shortest ring still plays
+    // (half, so that a stream played faster than its own rate is still fed in time), at most a
+    // quarter of a second, and never less than a quarter of the output's buffer. With nothing to
+    // feed it sleeps a second, or until a stream starts. An idle game with music then wakes it a
+    // few times a second, not once every few milliseconds.
+    const int shortest = std::clamp(int(int64_t(bufferFrames_) * 1000 / mixRate_ / 4), 5, 50);
     std::unique_lock<std::mutex> lock(feederLock_);
     while (!feederStop_) {
+        feederKick_ = false;
         lock.unlock();
-        pump();
+        const int left = pump();
+        feederRounds_.fetch_add(1, std::memory_order_relaxed);
         lock.lock();
-        feederWake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return feederStop_; });
+        const int ms = left < 0 ? 1000 : std::clamp(left / 2, shortest, 250);
+        feederWake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return feederStop_ || feederKick_; });
     }
 }
 
@@ -468,6 +476,12 @@ int SoundEngine::startStream(Stream& s, int first, int last, int preferred, int 
     mixer_->startStream(v, s.buffer.get(), s.decoder->rate(), volume, true);
     s.feeding = true;
     s.handle = handleFor(v);
+    {
+        // (the API lock is held here; the feeder never takes it while holding its own lock)
+        std::lock_guard<std::mutex> lock(feederLock_);
+        feederKick_ = true;
+    }
+    feederWake_.notify_all();
     return s.handle;
 }
 
@@ -598,13 +612,21 @@ void SoundEngine::freeModule(SoundId id) {
     streams_.erase(it);
 }
 
-void SoundEngine::pump() {
+int SoundEngine::pump() {
     std::lock_guard<std::mutex> api(api_);
-    if (!isOpen()) return;
+    if (!isOpen()) return -1;
+    int shortest = -1;
     for (auto& [id, stream] : streams_) {
         (void)id;
-        if (stream->feeding && !stream->decodeEnded) fillStream(*stream, kStreamRingFrames);
+        if (!stream->feeding || stream->decodeEnded) continue;
+        fillStream(*stream, kStreamRingFrames);
+        if (stream->decodeEnded) continue;
+        const StreamBuffer& buf = *stream->buffer;
+        const int64_t held = int64_t(buf.capacity()) - int64_t(buf.space());
+        const int ms = int(held * 1000 / std::max(1, stream->decoder->rate()));
+        if (shortest < 0 || ms < shortest) shortest = ms;
     }
+    return shortest;
 }
 
 }  // namespace sound

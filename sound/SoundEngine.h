@@ -116,8 +116,13 @@ public:
     int effectsVolume() const;
 
     // Decodes ahead every playing stream and module. The feeder thread calls it for real-time
-    // outputs; for the others the fill function calls it before mixing.
-    void pump();
+    // outputs; for the others the fill function calls it before mixing. Returns the playing
+    // time, in milliseconds at the streams' own rates, of the shortest ring still being fed
+    // (-1 when none is): the feeder sleeps on that.
+    int pump();
+    // How many times the feeder thread has decoded ahead since the engine was made: the
+    // wake-ups an idle game with music costs.
+    uint64_t feederRounds() const { return feederRounds_.load(std::memory_order_relaxed); }
 
 private:
     struct Sample;
@@ -158,6 +163,8 @@ private:
     std::mutex feederLock_;
     std::condition_variable feederWake_;
     bool feederStop_ = false;
+    std::atomic<uint64_t> feederRounds_{0};
+    bool feederKick_ = false;  // a stream started: its short first fill needs topping up soon
 };
 
 }  // namespace sound

@@ -450,3 +450,30 @@ TEST(SoundEngine, ASilentStartMovesToARealOutputWithEverythingPlaying) {
     EXPECT_EQ(e.channelPosition(ch), now) << "the silent output no longer asks for frames";
     e.close();
 }
+
+TEST(SoundEngine, TheFeederSleepsWhileTheRingsHoldMusicAndTheMusicNeverStops) {
+    // A looping stream on an output that asks for frames in real time: the feeder keeps it
+    // fed (the stream plays on as fast as the clock) and wakes a few times a second to do it.
+    SoundEngine e;
+    ASSERT_TRUE(e.init(std::make_unique<SilentAudioOutput>(), 22050, 8));
+    Bytes ogg = fixtures::ogg(1, 22050, fixtures::sine(11025, 1, 22050, 440, 0.5));
+    SoundId stream = e.openStream(ogg.data(), ogg.size());
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(e.setStreamLoop(stream, true));
+    const int ch = e.playStream(stream);
+    ASSERT_GE(ch, 0);
+    // Past the start (the first fill is short and is topped up at once).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint64_t rounds = e.feederRounds();
+    const int64_t from = e.channelPosition(ch);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int64_t played = e.channelPosition(ch) - from;
+    const uint64_t woke = e.feederRounds() - rounds;
+    EXPECT_LE(woke, uint64_t(12)) << "the feeder woke " << woke << " times in " << seconds << " s";
+    EXPECT_GE(woke, uint64_t(1));
+    EXPECT_GE(played, int64_t(0.8 * 22050 * seconds)) << "the stream ran dry: " << played << " frames in " << seconds << " s";
+    e.close();
+}
+
