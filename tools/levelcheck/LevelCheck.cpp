@@ -153,9 +153,39 @@ void readParams(const ItemSource& items, Params& p) {
 
 // ---- lands ----
 
+// An empty cell's picture with the depth of each pixel inside the cell: its distance to the
+// nearest pixel outside (transparent, or beyond the picture's edge). A cell may be drawn faint:
+// any pixel more than barely opaque is inside.
+constexpr int kInsideAlpha = 8;
+
+struct CellLook {
+    Picture pic;
+    std::vector<float> depth;
+};
+
+CellLook cellLook(Picture pic) {
+    CellLook c;
+    const int w = pic.width, h = pic.height;
+    std::vector<std::pair<int, int>> outside;  // just outside the cell
+    for (int y = -1; y <= h; ++y)
+        for (int x = -1; x <= w; ++x)
+            if (pic.alpha(x, y) < kInsideAlpha) outside.push_back({x, y});
+    c.depth.assign(size_t(w) * size_t(h), 0.f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (pic.alpha(x, y) < kInsideAlpha) continue;
+            int best = INT_MAX;
+            for (const auto& [ox, oy] : outside) best = std::min(best, (ox - x) * (ox - x) + (oy - y) * (oy - y));
+            c.depth[size_t(y) * size_t(w) + size_t(x)] = float(std::sqrt(double(best))) - 0.5f;
+        }
+    c.pic = std::move(pic);
+    return c;
+}
+
 struct LandInfo {
     bool usable = false;
     LandTables tables;
+    std::vector<CellLook> cellLooks;  // by fish type (index 0 unused)
     std::vector<int> cellW, cellH;   // by fish type (index 0 unused)
     std::vector<int> cycleOf;        // per type: the smallest type of its rotation cycle, -1: broken
 };
@@ -242,6 +272,7 @@ LandInfo checkLand(const ItemSource& items, int land, Report& report) {
     // Cell images: one per fish type, the size of the cell's box, opaque at its middle.
     info.cellW.assign(size_t(F) + 1, 0);
     info.cellH.assign(size_t(F) + 1, 0);
+    info.cellLooks.assign(size_t(F) + 1, CellLook());
     for (int t = 1; t <= F; ++t) {
         const geometry::LandFishType& ft = T.fishTypes()[size_t(t - 1)];
         if (ft.stem.find("Frag") != std::string::npos)
@@ -254,6 +285,7 @@ LandInfo checkLand(const ItemSource& items, int land, Report& report) {
         }
         info.cellW[size_t(t)] = pic.width;
         info.cellH[size_t(t)] = pic.height;
+        info.cellLooks[size_t(t)] = cellLook(pic);
         if (boxW[size_t(t)] >= 0 && (pic.width != boxW[size_t(t)] || pic.height != boxH[size_t(t)]))
             err("cell image \"" + name + "\" is " + std::to_string(pic.width) + "x" + std::to_string(pic.height) +
                 ", the cells are " + std::to_string(boxW[size_t(t)]) + "x" + std::to_string(boxH[size_t(t)]));
@@ -596,6 +628,105 @@ void checkPace(const std::vector<Spot>& spots, const std::vector<int>& groupOf, 
     }
 }
 
+// ---- cells against the picture ----
+
+// The screen under the board: a picture drawn at a place, the rest black.
+struct Backdrop {
+    std::vector<const Picture*> pictures;
+    std::vector<std::pair<int, int>> at;
+    // The colour on screen at (x, y): the last picture there wins (each is opaque).
+    uint32_t pixel(int x, int y) const {
+        for (size_t i = pictures.size(); i-- > 0;) {
+            const Picture& p = *pictures[i];
+            const int px = x - at[i].first, py = y - at[i].second;
+            if (px >= 0 && py >= 0 && px < p.width && py < p.height) return p.pixels[size_t(py) * size_t(p.width) + size_t(px)];
+        }
+        return 0xFF000000u;
+    }
+};
+
+double luminanceOf(double r, double g, double b) {
+    auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+// How an empty cell stands out when drawn with its top-left at (x, y) over the backdrop (source
+// over, as the game draws it): the WCAG contrast ratio between its outline and the picture as it
+// shows inside the cell. The outline is the ring along the cell's edge (half-pixel steps of
+// depth, up to 4.5 px) that differs most from the inside (depth 6 px and more), each taken as
+// the mean luminance of its pixels on screen.
+double cellContrast(const CellLook& cell, const Backdrop& under, int x, int y) {
+    const Picture& p = cell.pic;
+    const int rings = 9;
+    double ringSum[rings] = {}, inSum = 0;
+    int ringCount[rings] = {}, inCount = 0;
+    for (int py = 0; py < p.height; ++py)
+        for (int px = 0; px < p.width; ++px) {
+            const float d = cell.depth[size_t(py) * size_t(p.width) + size_t(px)];
+            const uint32_t c = p.pixels[size_t(py) * size_t(p.width) + size_t(px)];
+            if (int(c >> 24) < kInsideAlpha || (d >= 4.5f && d < 6.f)) continue;
+            const uint32_t b = under.pixel(x + px, y + py);
+            const double a = double(c >> 24) / 255.0;
+            auto ch = [&](int shift) { return (a * double((c >> shift) & 255) + (1 - a) * double((b >> shift) & 255)) / 255.0; };
+            const double l = luminanceOf(ch(16), ch(8), ch(0));
+            if (d >= 6.f) {
+                inSum += l;
+                ++inCount;
+            } else {
+                const int ring = std::min(rings - 1, int(d * 2));
+                ringSum[ring] += l;
+                ++ringCount[ring];
+            }
+        }
+    if (inCount == 0) return 1.0;
+    const double inside = inSum / inCount;
+    double best = 1.0;
+    for (int i = 0; i < rings; ++i) {
+        if (ringCount[i] == 0) continue;
+        const double l = ringSum[i] / ringCount[i];
+        best = std::max(best, (std::max(l, inside) + 0.05) / (std::min(l, inside) + 0.05));
+    }
+    return best;
+}
+
+// The weakest contrast of the board's cells over the backdrop; in Strategery each row of cells
+// is measured at every 40 px of the screen it crosses while it scrolls.
+void checkContrast(const LandInfo& L, const std::vector<Spot>& spots, const Backdrop& under, bool scrolling, const Params& P,
+                   LevelResult& r) {
+    double worst = 1e9;
+    Spot at;
+    std::set<std::pair<int, int>> rows;  // (fish type, y)
+    for (const Spot& s : spots) {
+        if (s.fishType < 1 || s.fishType >= int(L.cellLooks.size()) || !L.cellLooks[size_t(s.fishType)].pic.ok) continue;
+        const CellLook& look = L.cellLooks[size_t(s.fishType)];
+        if (scrolling) {
+            if (!rows.insert({s.fishType, s.y}).second) continue;
+            for (int x = P.lossLineX; x + s.width <= P.rightEdgeX; x += 40) {
+                const double c = cellContrast(look, under, x, s.y);
+                if (c < worst) {
+                    worst = c;
+                    at = s;
+                    at.x = x;
+                }
+            }
+        } else {
+            const double c = cellContrast(look, under, s.x, s.y);
+            if (c < worst) {
+                worst = c;
+                at = s;
+            }
+        }
+    }
+    if (worst == 1e9) return;
+    r.contrast = worst;
+    if (worst < kMinimumCellContrast) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", worst);
+        r.errors.push_back(std::string("an empty cell's outline stands out from the picture by ") + text + ":1 only (at least " +
+                           std::to_string(int(kMinimumCellContrast)) + ":1 wanted), at " + fmtBox(at));
+    }
+}
+
 LevelResult checkFormation(const ItemSource& items, const Params& P, const LandInfo* lands, const geometry::LevelOffsets& lo, int mode,
                            int level, const Options& opt) {
     LevelResult r;
@@ -657,11 +788,32 @@ LevelResult checkFormation(const ItemSource& items, const Params& P, const LandI
         if (uncovered) r.errors.push_back("\"" + picName + "\" does not cover " + std::to_string(uncovered) + " cells");
     }
     if (!r.errors.empty()) return r;
+    if (bg.ok) {
+        Backdrop under;
+        under.pictures.push_back(&bg);
+        under.at.push_back({P.backgroundX, P.backgroundY});
+        checkContrast(L, spots, under, mode == geometry::kStrategery, P, r);
+    }
 
     // Solvability: the stones of the bag (any rotation) cover the board exactly, each group
     // on its own.
     std::vector<geometry::BagEntry> recipe = geometry::bagRecipe(r.land, level);
     std::vector<int> types = closureOf(L, recipe, r.errors);
+    if (!r.errors.empty()) return r;
+    // Lone cells: a cell whose neighbours are all filled takes only a one-cell stone of its
+    // shape. Whatever order the stones are laid in, every cell of the board can end up so; the
+    // bag must deal a one-cell stone of every shape the board has, or such a cell waits for a
+    // wand.
+    std::set<int> singles;
+    for (int t : types)
+        if (const StoneType* s = L.tables.stone(t); s && s->cells.size() == 1) singles.insert(s->cells[0].fishType);
+    std::map<int, int> lone;
+    for (const Spot& s : spots)
+        if (!singles.count(s.fishType)) ++lone[s.fishType];
+    r.loneProof = lone.empty();
+    for (const auto& [fish, count] : lone)
+        r.errors.push_back(std::to_string(count) + " cells of shape \"" + L.tables.cellImageName(fish) +
+                           "\" can be left alone, and the bag deals no one-cell stone of that shape");
     if (!r.errors.empty()) return r;
     // The bag's stones: per rotation class, and the mean cells per dealt stone.
     std::vector<int> classOf(L.cycleOf.begin(), L.cycleOf.end());
@@ -782,6 +934,25 @@ LevelResult checkPuzzle(const ItemSource& items, const Params& P, const LandInfo
         if (s.x < 0 || s.x + s.width > 800 || s.y < P.boardTop || s.y + s.height > P.boardBottom)
             if (off++ == 0) firstOff = s;
     if (off) r.errors.push_back(std::to_string(off) + " cells lie outside the board area (a drop below y 410 returns the stone), e.g. " + fmtBox(firstOff));
+    // The cells over the cover picture and the veils still shown at the start.
+    {
+        std::vector<Picture> shown;
+        std::vector<std::pair<int, int>> at;
+        const int hidden = (level - 1) % 6;
+        for (int i = 0; i < geometry::kCoverCount; ++i) {
+            if (i >= 1 && i <= hidden) continue;
+            Picture pic = decodePicture(items, pz.covers[i].word);
+            if (!pic.ok) continue;
+            shown.push_back(std::move(pic));
+            at.push_back({P.originX + pz.covers[i].x, P.originY + pz.covers[i].y});
+        }
+        Backdrop under;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            under.pictures.push_back(&shown[i]);
+            under.at.push_back(at[i]);
+        }
+        checkContrast(L, spots, under, false, P, r);
+    }
     // The tray: n entries of width 770 / n.
     int trayWidth = 770 / int(pz.trayTypes.size());
     for (int t : pz.trayTypes) {
@@ -893,8 +1064,8 @@ void printReport(const Report& report, FILE* out) {
     const Params& P = report.params;
     std::fprintf(out, "layout: origin (%d, %d), snap %d, loss line %d, board band y %d..%d%s\n", P.originX, P.originY, P.snap, P.lossLineX,
                  P.boardTop, P.boardBottom, P.fromDatfile ? " (from datfile)" : " (defaults)");
-    std::fprintf(out, "%-11s %5s %4s %5s %6s %6s %5s %5s %4s %9s %10s %9s  %s\n", "mode", "level", "land", "slots", "groups", "stones",
-                 "cells", "tray", "bags", "nodes", "difficulty", "pace", "result");
+    std::fprintf(out, "%-11s %5s %4s %5s %6s %6s %5s %5s %4s %9s %10s %9s %4s %8s  %s\n", "mode", "level", "land", "slots", "groups",
+                 "stones", "cells", "tray", "bags", "nodes", "difficulty", "pace", "lone", "contrast", "result");
     long long totalNodes = 0;
     int totalSlots = 0, totalStones = 0;
     for (const LevelResult& r : report.levels) {
@@ -904,10 +1075,14 @@ void printReport(const Report& report, FILE* out) {
         // The pace column: the smallest room of a group beyond its stones' scrolling, "@" its group.
         char pace[32] = "-";
         if (r.paced) std::snprintf(pace, sizeof pace, "%+.0f@%d", r.paceRoom, r.paceGroup);
-        std::fprintf(out, "%-11s %5d %4d %5d %6d %6d %5.2f %5s %4s %9lld%s %10.1f %9s  %s\n", kModeNames[r.mode], r.level, r.land, r.slots,
-                     r.groups, r.stones, r.meanCells, r.mode == 1 ? std::to_string(r.trayTypes).c_str() : "-",
+        // The lone column: "ok" when every cell left alone can be filled by a stone of the bag.
+        // The contrast column: the weakest outline of an empty cell against the picture, ":1".
+        char contrast[32] = "-";
+        if (r.contrast > 0) std::snprintf(contrast, sizeof contrast, "%.2f", r.contrast);
+        std::fprintf(out, "%-11s %5d %4d %5d %6d %6d %5.2f %5s %4s %9lld%s %10.1f %9s %4s %8s  %s\n", kModeNames[r.mode], r.level,
+                     r.land, r.slots, r.groups, r.stones, r.meanCells, r.mode == 1 ? std::to_string(r.trayTypes).c_str() : "-",
                      r.mode == 1 ? "-" : std::to_string(r.bags).c_str(), r.nodes, r.capped ? "+" : " ", r.difficulty, pace,
-                     r.errors.empty() ? "ok" : "FAILED");
+                     r.mode == 1 ? "-" : r.loneProof ? "ok" : "NO", contrast, r.errors.empty() ? "ok" : "FAILED");
     }
     for (const std::string& e : report.errors) std::fprintf(out, "error: %s\n", e.c_str());
     for (const std::string& w : report.warnings) std::fprintf(out, "warning: %s\n", w.c_str());

@@ -9,6 +9,9 @@
 // and that the data keeps the limits the game relies on: table layouts, stone type counts,
 // closing rotation cycles, the wand's single cells, slot positions on screen, the 2-pixel
 // uniqueness and 10-pixel centre rules, groups, tray types, images and their sizes;
+// that every empty cell's outline stands out from the level's picture (kMinimumCellContrast);
+// that every cell a board can leave alone (all its neighbours filled) fits a one-cell stone of
+// the level's bag;
 // and that every Strategery group starts far enough from the loss line or the group before it
 // for the scrolling its stones cause (strategery_rules::paceRoom).
 #include <cstdio>  // FILE
@@ -77,6 +80,12 @@ struct LevelResult {
     double difficulty = 0;
     // Strategery: the smallest room (px) a group has beyond the scrolling its stones cause
     // (with the pace margin), and that group (1-based); negative room breaks the pace rule.
+    // Timed modes: every cell of the board, left alone between filled ones, can be filled by a
+    // one-cell stone the bag deals.
+    bool loneProof = false;
+    // The weakest contrast (WCAG ratio) of an empty cell's outline against the picture it shows
+    // inside, over the level's background (0: not measured).
+    double contrast = 0;
     bool paced = false;
     double paceRoom = 0;
     int paceGroup = 0;
@@ -92,6 +101,10 @@ struct Report {
     bool ok() const;
     int failedLevels() const;
 };
+
+// The contrast an empty cell's outline must have against the picture around it: the WCAG
+// figure for the parts of a user interface.
+constexpr double kMinimumCellContrast = 3.0;
 
 struct Options {
     long long coverBudget = 3000000;    // nodes for the plain cover of one level

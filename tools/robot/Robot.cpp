@@ -983,6 +983,86 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     return false;
 }
 
+bool Robot::actNaive(const Scene& scene, LevelReport& report) {
+    if (heldSprite()) {
+        dropHeld(report);
+        return true;
+    }
+    if (scene.bar.empty() || scene.empty.empty()) return false;
+    const geometry::LandTables& t = tables(land);
+    const int n = int(scene.empty.size());
+    // The board read as a page: row by row from the top, each row from the left (by the
+    // cells' centres, so that shapes of one row read together).
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) order[size_t(i)] = i;
+    auto centreY = [&](int i) { return 2 * scene.empty[size_t(i)].y + scene.empty[size_t(i)].h; };
+    auto centreX = [&](int i) { return 2 * scene.empty[size_t(i)].x + scene.empty[size_t(i)].w; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (centreY(a) != centreY(b)) return centreY(a) < centreY(b);
+        return centreX(a) < centreX(b);
+    });
+    std::vector<int> readAt(size_t(n), 0);
+    for (int k = 0; k < n; ++k) readAt[size_t(order[size_t(k)])] = k;
+    const geometry::Placement rule = boardOf(scene.empty);
+    // Where a stone of this type first fits: the place whose first cell comes first in reading
+    // order, in the turn reached with the fewest turns; -1 when it fits nowhere.
+    auto firstPlace = [&](int type, Move& out) {
+        const std::vector<Move> moves = enumerateMoves(t, rotations(t, type), rule, kSnap);
+        long bestKey = -1;
+        for (const Move& m : moves) {
+            int first = n;
+            for (int c : m.cells) first = std::min(first, readAt[size_t(c)]);
+            const long key = long(first) * 64 + std::max(0, turnsBetween(t, type, m.type));
+            if (bestKey < 0 || key < bestKey) {
+                bestKey = key;
+                out = m;
+            }
+        }
+        return bestKey >= 0;
+    };
+    auto discard = [&](const Piece& p) {
+        int px = 0, py = 0, dx = 0, dy = 0;
+        if (!discardReady() || !solidPoint(p, px, py) || !centreOf("Discard", dx, dy)) return false;  // waits for the door
+        click(px, py);
+        if (heldSprite()) {
+            click(dx, dy);
+            if (!heldSprite()) ++report.discards;
+        }
+        return true;
+    };
+    const Piece& first = scene.bar.front();
+    int px = 0, py = 0;
+    if (first.kind == 4) {
+        // A wand on the first empty cell.
+        Piece cell{scene.empty[size_t(order[0])].sprite, 0, -1, scene.empty[size_t(order[0])].x, scene.empty[size_t(order[0])].y,
+                   scene.empty[size_t(order[0])].w, scene.empty[size_t(order[0])].h};
+        int cx = 0, cy = 0;
+        if (solidPoint(first, px, py) && solidPoint(cell, cx, cy) && carryTo(px, py, cx, cy)) ++report.wands;
+        return true;
+    }
+    if (first.kind == 3) {
+        // A hammer on the first stone of the queue that fits nowhere; with none, it is of no
+        // use and goes to the discard.
+        for (size_t i = 1; i < scene.bar.size(); ++i) {
+            const Piece& p = scene.bar[i];
+            Move m;
+            if (p.kind != 0 || p.type < 0 || firstPlace(p.type, m)) continue;
+            int vx = 0, vy = 0;
+            if (solidPoint(first, px, py) && solidPoint(p, vx, vy) && carryTo(px, py, vx, vy)) ++report.hammers;
+            return true;
+        }
+        return discard(first);
+    }
+    if (first.type < 0) return false;
+    Move m;
+    if (firstPlace(first.type, m)) {
+        if (debug) std::fprintf(stderr, "  naive: lay %s at %d,%d\n", t.identity(m.type).c_str(), m.x, m.y);
+        if (layPiece(first, m.type, m.x, m.y, false)) ++report.stones;
+        return true;
+    }
+    return discard(first);
+}
+
 bool Robot::actEnigma(const Scene& scene, LevelReport& report) {
     if (FishkaSprite* h = heldSprite()) {
         if (debug) std::fprintf(stderr, "  held %s at %d,%d mouse %d,%d\n", h->getImage()->nameRef().c_str(), h->getX(), h->getY(), mouseX, mouseY);
@@ -1171,7 +1251,9 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
             lastShot = tickCount;
             snapshot("play");
         }
-        const bool acted = mode == geometry::kEnigma ? actEnigma(scene, report) : actTimed(scene, report);
+        const bool acted = mode == geometry::kEnigma            ? actEnigma(scene, report)
+                           : strategy == Strategy::kNaive ? actNaive(scene, report)
+                                                          : actTimed(scene, report);
         if (acted) {
             lastSignature.clear();
             lastAction = tickCount;
@@ -1183,6 +1265,7 @@ Robot::Outcome Robot::playLevel(LevelReport& report, int64_t tickLimit) {
 std::vector<LevelReport> Robot::playMode(int m, const Options& options) {
     std::vector<LevelReport> out;
     mode = m;
+    strategy = options.strategy;
     int x = 0, y = 0;
     if (!centreOf(kStartButtons[m & 3], x, y)) return out;
     move(x, y);

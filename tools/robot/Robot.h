@@ -41,7 +41,18 @@ struct LevelReport {
     int score = 0;          // the score shown when the level was left
 };
 
+// How the robot plays the timed modes.
+//  kCareful: plans where each stone goes so that the rest of the board can still be covered by
+//            the stones to come, keeps tools for the end, feeds the queue when it has room.
+//  kNaive:   plays as a first-time player does: takes the first stone of the queue and lays it at
+//            the first place it fits (the board read row by row, each of the stone's turns
+//            tried), else drops it on the discard once the discard is open; uses a wand or a
+//            hammer at once where it first helps; never plans, never feeds.
+// Enigma is played the same way by both.
+enum class Strategy { kCareful, kNaive };
+
 struct Options {
+    Strategy strategy = Strategy::kCareful;
     int maxAttempts = 5;           // games on one level before the robot gives up
     int64_t tickLimit = 60000;     // ticks of one attempt before the robot gives up
     int levels = 0;                // levels to play from level 1 (0: every level of the mode)
@@ -120,6 +131,7 @@ private:
     // One decision in the timed modes; true when the robot acted.
     bool actTimed(const Scene& scene, LevelReport& report);
     bool actEnigma(const Scene& scene, LevelReport& report);
+    bool actNaive(const Scene& scene, LevelReport& report);
     // Picks `piece` up, turns it into `type` and lays it at (x, y): true when the board took it.
     bool layPiece(const Piece& piece, int type, int x, int y, bool fromTray);
     // The stone sprite in hand, found centred on the pointer; null when nothing is held.
@@ -161,6 +173,7 @@ private:
     std::vector<PlanStep> plan;
     bool planned = false;
     bool useHints = false;
+    Strategy strategy = Strategy::kCareful;
     bool debug = false;  // TESSELAR_ROBOT_DEBUG: decisions on stderr
 };
 

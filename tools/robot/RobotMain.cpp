@@ -1,12 +1,17 @@
 // tesselar-robot: the robot player over this build's archive.
 //
 //     tesselar-robot [--modes 0123] [--levels N] [--seeds 1,2,3] [--attempts K] [--archive FILE]
-//                    [--settings DIR] [--soak SECONDS]
+//                    [--settings DIR] [--soak SECONDS] [--strategy careful|naive]
 //
 // For each seed, a fresh game with its own settings store: each chosen mode is played from its
 // first level (every level unless --levels), retrying a lost level up to K times in all.  Prints
 // one line per level and seed, then per level over the seeds: wins, the first-attempt rate and
-// the means.  Exits 0 when every level played was won within the bound.
+// the means, and last one summary line per mode:
+//     summary: mode=NAME levels=A-B seeds=S won-first-attempt=K/T
+// (T = levels x seeds; a level a seed never reached counts as not won).  Exits 0 when every level
+// played was won within the bound.
+//
+// --strategy naive plays the timed modes as a first-time player does (robot::Strategy).
 //
 // --soak SECONDS plays the chosen modes over and over (seed after seed) until that much time has
 // passed, printing the resident memory and the heap in use after every level
@@ -58,10 +63,14 @@ int main(int argc, char** argv) {
             soakSeconds = std::atoi(argv[i + 1]);
         } else if (!std::strcmp(argv[i], "--settings")) {
             settingsDir = argv[i + 1];
+        } else if (!std::strcmp(argv[i], "--strategy") && !std::strcmp(argv[i + 1], "naive")) {
+            options.strategy = robot::Strategy::kNaive;
+        } else if (!std::strcmp(argv[i], "--strategy") && !std::strcmp(argv[i + 1], "careful")) {
+            options.strategy = robot::Strategy::kCareful;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--modes 0123] [--levels N] [--seeds 1,2,3] [--attempts K] [--archive FILE] "
-                         "[--settings DIR]\n",
+                         "[--settings DIR] [--strategy careful|naive]\n",
                          argv[0]);
             return 2;
         }
@@ -179,6 +188,17 @@ int main(int argc, char** argv) {
         const double rho = 1 - 6 * d2 / (double(n) * (double(n) * n - 1));
         std::printf("%-12s land %d: levels %d..%d, mean ticks %.0f -> %.0f, rho %.2f\n", names[key.first & 3], key.second,
                     levels.front().first, levels.back().first, levels.front().second, levels.back().second, rho);
+    }
+    // One line per mode: the games won at the first attempt out of every level and seed asked for.
+    // (A soak plays as many seeds as its time allows and has no such line.)
+    std::map<int, int> firstWins;
+    for (const auto& [key, s] : sums) firstWins[key.first] += s.first;
+    for (char c : modes) {
+        if (c < '0' || c > '3' || soakSeconds > 0) continue;
+        const int m = c - '0';
+        const int levels = options.levels > 0 ? options.levels : (m == 1 ? geometry::kPuzzleLevels : geometry::kFormationLevels);
+        std::printf("summary: mode=%s levels=1-%d seeds=%zu won-first-attempt=%d/%zu\n", names[m], levels, seeds.size(),
+                    firstWins[m], size_t(levels) * seeds.size());
     }
     return allWon ? 0 : 1;
 }

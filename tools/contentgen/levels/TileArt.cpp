@@ -94,15 +94,17 @@ float nearest(const std::vector<Segment>& segs, const Vec2& q, Vec2& towards) {
 }
 
 const LandPalette kPalettes[3] = {
-    // DragonLand: volcanic reds, ambers, obsidian greys, ember glow.
-    {{rgb(0xB8321F), rgb(0xD9661C), rgb(0xE6A23A), rgb(0x8E2A2A), rgb(0x5A5E68), rgb(0xC44E2B)},
-     rgb(0x1E1412), rgb(0x2A0E08), rgb(0x160806), rgb(0xFFE2A8)},
-    // FairyIsles: sea blues and teals, pearl white, coral accents.
-    {{rgb(0x1F73A0), rgb(0x26A69A), rgb(0xE9E4D8), rgb(0xEE8A6A), rgb(0x4C8FD0), rgb(0x79C6BE)},
-     rgb(0x102A3A), rgb(0xDDF2FF), rgb(0x0C2433), rgb(0xFFFFFF)},
-    // FantasyValley: meadow greens, gold, warm browns of wood.
-    {{rgb(0x4E8A36), rgb(0x93C14C), rgb(0xD7A82E), rgb(0x8C5A2C), rgb(0xB9862F), rgb(0x2F6D48)},
-     rgb(0x22180C), rgb(0xFFF3C4), rgb(0x2A1C08), rgb(0xFFF8D8)},
+    // DragonLand: volcanic reds, ambers, obsidian greys, ember glow; a cold violet and an ash
+    // white keep the six glazes apart.
+    {{rgb(0xC0281C), rgb(0xF08A1C), rgb(0xF2D24A), rgb(0x4A4652), rgb(0x9A5AC8), rgb(0xE8E0D4)},
+     rgb(0x1E1412), rgb(0x120806), rgb(0x0C0403), rgb(0xFFDCA8), rgb(0xFFE2A8)},
+    // FairyIsles: sea blues and teals, pearl white, coral accents, a deep sea violet and a
+    // sand yellow.
+    {{rgb(0x1F5FB0), rgb(0x1FB8A8), rgb(0xF4F0E6), rgb(0xF0785A), rgb(0x6A3C9A), rgb(0xE8C24A)},
+     rgb(0x102A3A), rgb(0x06121C), rgb(0x02080E), rgb(0xDDF4FF), rgb(0xFFFFFF)},
+    // FantasyValley: meadow greens, gold, warm browns of wood, a sky blue and a berry red.
+    {{rgb(0x3E9A36), rgb(0xF0C020), rgb(0x7A4A22), rgb(0x4AA8E0), rgb(0xC03A5A), rgb(0xE8E4C8)},
+     rgb(0x22180C), rgb(0x140E04), rgb(0x0A0602), rgb(0xFFF0C0), rgb(0xFFF8D8)},
 };
 
 }  // namespace
@@ -124,36 +126,33 @@ Canvas renderCell(int landNumber, int fishType) {
     Pieces p = piecesOf(L, {key}, box.x0, box.y0);
     Canvas c(box.width(), box.height());
     const Vec2 light{-0.7071f, -0.7071f};
+    // From the edge inwards: a dark rim, a light outline, then a dark wash over the picture.
+    // The outline stands out from the dimmed picture inside and from the rim that parts it from
+    // whatever lies outside (a neighbouring cell or the open picture), on any picture.
+    const float rimEnd = 1.3f, lineEnd = 3.2f;
     c.paint(0, 0, c.width(), c.height(), [&](float x, float y, float& a) {
         Vec2 q{x, y}, dir;
         float d = nearest(p.outline, q, dir);
         bool in = insideAny(p, q);
-        float sd = in ? -d : d;
-        float cover = coverage(sd);
+        float cover = coverage(in ? -d : d);
         if (cover <= 0.f) {
             a = 0;
             return Col{};
         }
-        // Engraving: the wall facing the light (bottom-right edges, seen from inside) is lit,
-        // the wall near the top-left edges lies in shadow.
-        float facing = dir.x * light.x + dir.y * light.y;  // > 0: edge towards the light
         float depth = in ? d : 0.f;
-        float wall = 1.f - smoothstep(0.f, 5.f, depth);
-        float line = 1.f - smoothstep(0.9f, 1.9f, std::fabs(depth - 2.2f));
-        Col col = pal.cellTint;
-        float alpha = 0.16f;
-        // Shadow of the upper wall.
-        float shadow = wall * std::max(0.f, facing) * 0.45f;
-        col = mix(col, pal.cellLine, shadow / (alpha + shadow));
-        alpha += shadow;
-        // The inset line.
-        col = mix(col, pal.cellLine, line * 0.85f);
-        alpha = alpha + (0.62f - alpha) * line;
-        // A faint bright rim on the lit lower wall.
-        float rim = wall * std::max(0.f, -facing) * (1.f - smoothstep(0.f, 1.4f, depth)) * 0.5f;
-        col = mix(col, rgb(0xFFFFFF), rim);
-        alpha = std::max(alpha, rim * 0.6f);
-        a = cover * std::max(alpha, 0.14f);
+        float rim = 1.f - smoothstep(rimEnd - 0.5f, rimEnd + 0.5f, depth);
+        float line = smoothstep(rimEnd - 0.5f, rimEnd + 0.5f, depth) * (1.f - smoothstep(lineEnd - 0.5f, lineEnd + 0.5f, depth));
+        float wash = smoothstep(lineEnd - 0.5f, lineEnd + 0.5f, depth);
+        // A soft inner shadow under the upper edges: the cell reads as a hollow.
+        float facing = dir.x * light.x + dir.y * light.y;  // > 0: an edge towards the light
+        float shadow = wash * std::max(0.f, facing) * (1.f - smoothstep(lineEnd, lineEnd + 4.f, depth)) * 0.25f;
+        Col col = mix(pal.cellTint, pal.cellLine, shadow / (kCellWash + shadow));
+        float alpha = kCellWash + shadow;
+        col = mix(col, pal.cellLight, line);
+        alpha = alpha + (1.f - alpha) * line;
+        col = mix(col, pal.cellLine, rim);
+        alpha = alpha + (0.95f - alpha) * rim;
+        a = cover * alpha;
         return col;
     });
     return c;

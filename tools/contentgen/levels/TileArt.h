@@ -8,12 +8,15 @@
 namespace contentgen::levels {
 
 struct LandPalette {
-    Col stones[6];     // stone glazes
+    Col stones[6];     // stone glazes, far apart from each other (see stoneColourDistance)
     Col grout;         // outline of stones
-    Col cellTint;      // wash inside empty board cells
-    Col cellLine;      // engraved line of empty board cells
+    Col cellTint;      // dark wash inside empty board cells: dims the picture under the board
+    Col cellLine;      // dark rim along the edge of empty board cells
+    Col cellLight;     // light outline just inside the rim
     Col glint;         // colour of the specular highlight
 };
+// How far the wash of an empty cell covers the picture under it (0..1).
+constexpr float kCellWash = 0.6f;
 const LandPalette& landPalette(int landNumber);
 
 // An empty board cell of fish type `fishType` (1-based): the size of the cell's box,
