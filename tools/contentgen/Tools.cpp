@@ -48,27 +48,28 @@ Image hammer() {
     return img;
 }
 
-// A faceted gem turning: the light moves round it from frame to frame.
-Image jewelSheet() {
+// A faceted gem of radius r turning (the light moves round it from frame to frame), centred in
+// its 30 x 30 frame. On the board it is small (r = 5.5, 11 px across): it stays inside the
+// smallest cell (a triangle) and the cell's outline around it stays in sight.
+Image jewelSheet(float r = 5.5f) {
     const int s = 30, frames = 8;
+    const float c = 15, k = r / 5.5f;
     Image sheet(s * frames, s);
     for (int f = 0; f < frames; ++f) {
         Image img(s, s);
         std::vector<float> xs, ys;
         for (int i = 0; i < 8; ++i) {
             float a = float(i) * kPi / 4 + kPi / 8;
-            xs.push_back(15 + std::cos(a) * 12);
-            ys.push_back(15 + std::sin(a) * 12);
+            xs.push_back(c + std::cos(a) * r);
+            ys.push_back(c + std::sin(a) * r);
         }
         Mask gem = maskOf(s, s, sdfPolygon(xs, ys));
         float la = float(f) * kPi / 4;
-        img.composite(blur(gem, 2), 0, 0, solid(hex(0xFF4F8A, 0.5f)));
+        img.composite(maskShift(blur(gem, 1.0f), 0, 1), 0, 0, solid(hex(0, 0.55f)));
         img.composite(gem, 0, 0,
-                      radial(15 + std::cos(la) * 5, 15 + std::sin(la) * 5, 15, {hex(0xFFB3CC), hex(0xD81E5B), hex(0x7A0A30)}));
-        Mask table = maskOf(s, s, sdfRoundRect(10, 10, 10, 10, 1));
-        img.composite(table, 0, 0, solid(hex(0xFFFFFF, 0.25f)));
-        img.bevel(gem, 0, 0, 2, 1.0f);
-        Mask glint = maskOf(s, s, sdfStar(15 + std::cos(la) * 7, 15 + std::sin(la) * 7, 6, 1.3f, 4, 0));
+                      radial(c + std::cos(la) * 2.5f * k, c + std::sin(la) * 2.5f * k, r + 1, {hex(0xFFB3CC), hex(0xD81E5B), hex(0x7A0A30)}));
+        img.bevel(gem, 0, 0, k, 1.0f);
+        Mask glint = maskOf(s, s, sdfStar(c + std::cos(la) * 3 * k, c + std::sin(la) * 3 * k, 3.5f * k, 0.9f * k, 4, 0));
         img.composite(glint, 0, 0, solid(hex(0xFFFFFF, 0.9f)));
         sheet.draw(img, f * s, 0);
     }
@@ -81,27 +82,28 @@ Image rewindSheet() {
     Image sheet(s * frames, s);
     for (int f = 0; f < frames; ++f) {
         Image img(s, s);
-        Mask disc = maskOf(s, s, sdfCircle(15, 15, 13));
-        img.composite(disc, 0, 0, radial(11, 10, 18, {hex(0x9FE3F0), hex(0x2A8FB0), hex(0x145070)}));
-        img.bevel(disc, 0, 0, 2, 1.0f);
+        // As small as the jewel: a disc of 6.5 px with the arrow round its middle.
+        Mask disc = maskOf(s, s, sdfCircle(15, 15, 6.5f));
+        img.composite(disc, 0, 0, radial(13, 13, 9, {hex(0x9FE3F0), hex(0x2A8FB0), hex(0x145070)}));
+        img.bevel(disc, 0, 0, 1, 1.0f);
         float a0 = -float(f) * kPi / 4;
         std::vector<float> xs, ys;
         for (int i = 0; i <= 10; ++i) {
             float a = a0 + float(i) * 1.35f * kPi / 10;
-            xs.push_back(15 + std::cos(a) * 9);
-            ys.push_back(15 + std::sin(a) * 9);
+            xs.push_back(15 + std::cos(a) * 4.8f);
+            ys.push_back(15 + std::sin(a) * 4.8f);
         }
         for (int i = 10; i >= 0; --i) {
             float a = a0 + float(i) * 1.35f * kPi / 10;
-            xs.push_back(15 + std::cos(a) * 5.5f);
-            ys.push_back(15 + std::sin(a) * 5.5f);
+            xs.push_back(15 + std::cos(a) * 2.9f);
+            ys.push_back(15 + std::sin(a) * 2.9f);
         }
         Mask arc = maskOf(s, s, sdfPolygon(xs, ys));
         float ha = a0;
-        float hx = 15 + std::cos(ha) * 7.25f, hy = 15 + std::sin(ha) * 7.25f;
+        float hx = 15 + std::cos(ha) * 3.85f, hy = 15 + std::sin(ha) * 3.85f;
         float tx = -std::sin(ha), ty = std::cos(ha);  // tangent, direction of the arc's growth
-        Sdf head = sdfPolygon({hx + std::cos(ha) * 6, hx - std::cos(ha) * 6, hx - tx * 6},
-                              {hy + std::sin(ha) * 6, hy - std::sin(ha) * 6, hy - ty * 6});
+        Sdf head = sdfPolygon({hx + std::cos(ha) * 3, hx - std::cos(ha) * 3, hx - tx * 3},
+                              {hy + std::sin(ha) * 3, hy - std::sin(ha) * 3, hy - ty * 3});
         Mask hm = maskOf(s, s, head);
         img.composite(maskUnion(arc, hm), 0, 0, solid(hex(0xFFFFFF)));
         sheet.draw(img, f * s, 0);
@@ -158,7 +160,7 @@ Image messageSheet(const std::vector<std::string>& texts, int w, int h, int size
 
 Image wandPicture() { return wand(); }
 Image hammerPicture() { return hammer(); }
-Image jewelPicture() { return jewelSheet().crop(0, 0, 30, 30); }
+Image jewelPicture() { return jewelSheet(12).crop(0, 0, 30, 30); }
 
 void makeToolsAndBonuses(Content& out, SpriteTable& sprites) {
     out.picture("toolWand", wand(), Format::Png);
