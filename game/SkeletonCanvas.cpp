@@ -333,6 +333,8 @@ void SkeletonCanvas::enterGameOver() {
         effects.push_back(Ref<SpriteBase>(burst.get()));
     }
     heldStone.reset();
+    // The dialog's words fit how much of the board was filled.
+    if (GameOverLink* over = linkOf<GameOverLink>(findSprite("GameOver"))) over->showBoardFilled(boardFilledPercent());
     showNamed("GameOver", true);
     playSound(1);
 }

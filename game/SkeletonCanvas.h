@@ -105,6 +105,8 @@ public:
     // whose rotation names no type stays as it is.
     void rotateStone(StoneEntry* entry, int mouseX, int mouseY);
     bool boardComplete() const { return board.complete(); }
+    // How much of the level's board is filled, 0..100 %.
+    int boardFilledPercent() const { return board.filledPercent(); }
     // One tick of the shown score.
     void animateScore();
     // Seconds of play on the current Enigma puzzle, as its clock shows them.

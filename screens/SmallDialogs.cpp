@@ -62,6 +62,17 @@ GameOverDialog::~GameOverDialog() = default;
 void GameOverDialog::attachNames(DataLoader* loader) {
     retryButton = Ref<ButtonSprite>(childOf<ButtonSprite>(loader, "retry", "ButtonSprite"));
     menuButton = Ref<ButtonSprite>(childOf<ButtonSprite>(loader, "OverMenu", "ButtonSprite"));
+    words = Ref<AnimateSprite>(childOf<AnimateSprite>(loader, "overText", "AnimateSprite"));
+}
+
+int GameOverDialog::messageFor(int percent, int messages) {
+    if (messages < 1) return 0;
+    const int m = percent < 25 ? 0 : percent < 60 ? 1 : percent < 90 ? 2 : 3;
+    return m < messages ? m : messages - 1;
+}
+
+void GameOverDialog::showBoardFilled(int percent) {
+    if (words) words->setFrame(messageFor(percent, words->getFrameCount()));
 }
 
 int GameOverDialog::hitButton(SpriteEvent* e) {

@@ -5,6 +5,7 @@
 // canvas's business, which reads getClickedName.
 #include "game/flow/ScreenLinks.h"  // the canvas's view of this screen
 #include "core/Ref.h"               // children
+#include "sprites/AnimateSprite.h"  // the game-over words
 #include "sprites/ButtonSprite.h"   // children
 #include "sprites/DialogSprite.h"   // base class
 
@@ -33,20 +34,27 @@ private:
 };
 
 // "Game Over": "retry" and "OverMenu".  It keeps no name table: it tests its two buttons itself.
-class GameOverDialog : public DialogSprite {
+// Its words ("overText", one frame per message) fit how much of the board was filled.
+class GameOverDialog : public DialogSprite, public GameOverLink {
     DECLARE_CLASS(GameOverDialog)
 public:
     GameOverDialog();
     ~GameOverDialog() override;
 
-    // Finds "retry" and "OverMenu" (the table itself is not kept).
+    // Finds "retry", "OverMenu" and "overText" (the table itself is not kept).
     void attachNames(DataLoader* loader) override;
     // On an enabled "OverMenu" or "retry" of the shown dialog: hides it, reports the name, 1.
     // Otherwise the routing's result.
     int hitButton(SpriteEvent* e) override;
+    // Shows the words for a board filled that far.
+    void showBoardFilled(int percent) override;
+    // The message for a board filled `percent` % of `messages`, from "the queue ran over
+    // early" (0) to "so close" (messages - 1): below 25 %, below 60 %, below 90 %, and more.
+    static int messageFor(int percent, int messages);
 
 private:
     Ref<ButtonSprite> retryButton, menuButton;
+    Ref<AnimateSprite> words;
 };
 
 // The instructions: five pages ("pages" frames) turned with "bnext" and "bback", in the order

@@ -196,6 +196,13 @@ std::vector<FishkaSprite*> Board::removeStone(const StoneEntry& entry) {
     return freed;
 }
 
+int Board::filledPercent() const {
+    if (slotTable.empty()) return 100;
+    size_t filled = 0;
+    for (const BoardSlot& s : slotTable) filled += s.occupant != -1 ? 1 : 0;
+    return int(filled * 100 / slotTable.size());
+}
+
 bool Board::complete() const {
     for (const BoardSlot& s : slotTable)
         if (s.occupant == -1) return false;

@@ -124,6 +124,8 @@ public:
     // Frees, per cell of the laid stone, the first slot sprite whose centre lies closer than
     // 10 px to the cell's centre: shown again, occupant -1.  Returns the freed sprites.
     std::vector<FishkaSprite*> removeStone(const StoneEntry& entry);
+    // The share of the table's slots that have an occupant, 0..100 % (100 for an empty table).
+    int filledPercent() const;
     // Every slot of the table has an occupant (an empty table is complete).
     bool complete() const;
 

@@ -47,6 +47,14 @@ public:
     virtual void setEndCurrentEnabled(bool on) = 0;
 };
 
+// The game-over dialog ("GameOver").
+class GameOverLink {
+public:
+    virtual ~GameOverLink() = default;
+    // How much of the board the player had filled, 0..100 %: the dialog's words fit it.
+    virtual void showBoardFilled(int percent) = 0;
+};
+
 // The instructions ("Instructions").
 class InstructionsLink {
 public:

@@ -54,6 +54,28 @@ TEST(ExitDialog, ButtonsAndWhatTheyReport) {
     }
 }
 
+TEST(GameOver, ItsWordsFitHowMuchOfTheBoardWasFilled) {
+    Ref<GameOverDialog> dlg = loadDialog<GameOverDialog>("GameOverDialog", "GameOverList");
+    ASSERT_TRUE(dlg);
+    AnimateSprite* words = nullptr;
+    for (int i = 0; i < dlg->childCount(); ++i)
+        if (dlg->childAt(i)->getName() == "overText" && dlg->childAt(i)->instanceOf("AnimateSprite"))
+            words = static_cast<AnimateSprite*>(dlg->childAt(i));
+    ASSERT_NE(words, nullptr);
+    ASSERT_EQ(words->getFrameCount(), 4);
+    const struct {
+        int percent, frame;
+    } cases[] = {{0, 0}, {24, 0}, {25, 1}, {59, 1}, {60, 2}, {89, 2}, {90, 3}, {100, 3}, {-5, 0}, {250, 3}};
+    for (auto c : cases) {
+        dlg->showBoardFilled(c.percent);
+        EXPECT_EQ(words->getFrame(), c.frame) << c.percent;
+    }
+    // Fewer messages: the last one stands for every higher share; none: nothing to pick.
+    EXPECT_EQ(GameOverDialog::messageFor(95, 2), 1);
+    EXPECT_EQ(GameOverDialog::messageFor(10, 2), 0);
+    EXPECT_EQ(GameOverDialog::messageFor(50, 0), 0);
+}
+
 TEST(GameOver, EnabledButtonsReportAndHideDisabledOnesDoNot) {
     Ref<GameOverDialog> dlg = loadDialog<GameOverDialog>("GameOverDialog", "GameOverList");
     ASSERT_TRUE(dlg);

@@ -425,18 +425,31 @@ void makeGameOver(Content& out, SpriteTable& sprites) {
     body.fill = body.fillBottom = kInk;
     body.outlineWidth = 0;
     body.shadow = 0;
-    float lineY = 140;
-    for (const std::string& line :
-         wrap(Face::Body, 16, "So close! This board got the better of you. Try the level again, or go back to the menu.", w - 100)) {
-        text(panel, line, float(w) / 2, lineY, 1, body);
-        lineY += 22;
-    }
     out.picture("overPanel", panel, Format::Png);
+    // The words under the title, one frame each for a board filled below 25 %, below 60 %,
+    // below 90 % and more (the game picks the frame as the dialog opens).
+    static const char* const kWords[] = {
+        "The queue ran over early. Lay each stone as it comes; drop the ones that fit nowhere on the discard.",
+        "A good start: part of the board is filled. Try the level again, or go back to the menu.",
+        "Most of the board is filled! A few more stones next time. Try the level again, or go back to the menu.",
+        "So close! Only a few cells were left. Try the level again, or go back to the menu.",
+    };
+    const int wordsW = w - 80, wordsH = 76, messages = int(sizeof(kWords) / sizeof(kWords[0]));
+    Image words(wordsW, wordsH * messages);
+    for (int m = 0; m < messages; ++m) {
+        float lineY = float(m * wordsH) + 18;
+        for (const std::string& line : wrap(Face::Body, 16, kWords[m], wordsW - 20)) {
+            text(words, line, float(wordsW) / 2, lineY, 1, body);
+            lineY += 22;
+        }
+    }
+    out.picture("overWords", words, Format::Png);
     out.picture("btnRetry", buttonSheet(160, 46, "Try Again", ButtonKind::Moss, 18), Format::Png);
     out.picture("btnOverMenu", buttonSheet(160, 46, "Main Menu", ButtonKind::Wood, 18), Format::Png);
     writeSubList(out, "GameOverList",
                  {
                      {"panel", "Sprite", {"overPanel"}, {x, y}},
+                     {"overText", "AnimateSprite", {"overWords"}, {x + 40, y + 122, 1, 4, 3}},
                      button("retry", "btnRetry", 218, 378, 1),
                      button("OverMenu", "btnOverMenu", 422, 378, 1),
                  });

@@ -14,6 +14,7 @@
 #include "platform/headless/HeadlessWindowSystem.h"
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
+#include "sprites/DialogSprite.h"
 #include "tests/game/flow/GameFixture.h"
 
 namespace {
@@ -129,6 +130,15 @@ TEST_F(Play, AJammedQueueEndsTheGame) {
     EXPECT_TRUE(visible("GameOver"));
     EXPECT_EQ(canvas->getHeldStone(), nullptr);
     for (const Ref<StoneEntry>& e : canvas->getStoneQueue()) EXPECT_FALSE(e->sprite->isVisible());
+    // Nothing was laid: the dialog says the queue ran over early, not "so close".
+    EXPECT_EQ(canvas->boardFilledPercent(), 0);
+    SpriteBase* over = canvas->findSprite("GameOver");
+    ASSERT_TRUE(over && over->instanceOf("DialogSprite"));
+    Sprite* words = static_cast<DialogSprite*>(over)->findChild("overText");
+    for (int i = 0; !words && i < static_cast<DialogSprite*>(over)->childCount(); ++i)
+        if (static_cast<DialogSprite*>(over)->childAt(i)->getName() == "overText") words = static_cast<DialogSprite*>(over)->childAt(i);
+    ASSERT_TRUE(words && words->instanceOf("AnimateSprite"));
+    EXPECT_EQ(static_cast<AnimateSprite*>(words)->getFrame(), 0);
 }
 
 TEST_F(Play, TheDiscardNeedsMoreThan125TicksBetweenUses) {
