@@ -213,6 +213,24 @@ TEST_F(RobotGame, TheFirstLevelsOfTheTimedModesWithinTheBound) {
     }
 }
 
+TEST_F(RobotGame, TheNaivePlayerWinsTheFirstLevelOfStrategeryAtTheFirstAttempt) {
+    // A first-time player: the first stone of the queue where it first fits, else the discard;
+    // no planning and never the feed button.
+    robot::Options options;
+    options.strategy = robot::Strategy::kNaive;
+    options.maxAttempts = 1;
+    options.levels = 1;
+    auto g = game(1);
+    robot::Robot player(g->session(), g->canvas());
+    const std::vector<robot::LevelReport> r = player.playMode(3, options);
+    std::printf("%s", robot::formatReport(r).c_str());
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].won);
+    EXPECT_EQ(r[0].attempts, 1);
+    EXPECT_GT(r[0].stones, 0);
+    EXPECT_EQ(robot::checkStore(g->settings(), 3, r, false), "");
+}
+
 TEST_F(RobotGame, TheSameSeedGivesTheSameReport) {
     robot::Options options;
     options.levels = 2;
