@@ -71,7 +71,7 @@ levelcheck::Report run(const MemoryItems& m, int mode, int level) {
     return levelcheck::check(m, opt);
 }
 
-// A diamond of Traditional level 1 (land 3): alone, no stone of the bag can take it.
+// A diamond of Traditional level 1 (land 3): alone, only a one-cell diamond takes it.
 int someDiamond() {
     for (int cell : formationPlan(0, 1).groups[0])
         if (land(3).cells[size_t(cell)].fishType == 2) return cell;
@@ -129,7 +129,7 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
         const char* what;
         int mode, level;  // the level the fault shows in
         std::function<void(MemoryItems&)> breakIt;
-        const char* expected;  // part of the message
+        const char* expected;  // part of the message (null: the changed level still passes)
     };
     const std::vector<Case> cases = {
         {"overlapping solution records", 1, 3,
@@ -174,9 +174,30 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
              setText(m, "traditionalLevel5", t + first + "\r\n");
          },
          "within 2 px"},
-        {"a diamond no stone of the bag can take", 0, 1,
+        // Lone cells: land 3's bag deals its one-cell diamond as type 8; made the octagon and
+        // diamond of type 5 (record and picture), a diamond between laid octagons waits for a
+        // wand.
+        {"a bag without a one-cell diamond", 0, 1,
+         [](MemoryItems& m) {
+             std::vector<uint8_t> b = *m.find("FantasyValleyFishkaTypes");
+             ASSERT_EQ(land(3).stones[8].cells.size(), 1u);
+             std::memcpy(b.data() + 8 * 900 + 68, b.data() + 5 * 900 + 68, 4);
+             std::memcpy(b.data() + 8 * 900 + 468, b.data() + 5 * 900 + 468, 900 - 468);
+             m.replace("FantasyValleyFishkaTypes", b);
+             m.replace(land(3).stones[8].name + "3", *m.find(land(3).stones[5].name + "3"));
+         },
+         "can be left alone, and the bag deals no one-cell stone of that shape"},
+        {"a lone diamond on a board of its own", 0, 1,
          [](MemoryItems& m) { setText(m, "traditionalLevel1", "Lonely\r\n/f\r\n" + std::to_string(someDiamond()) + "\r\n"); },
-         "covered by no stone of the bag"},
+         nullptr},
+        // An empty cell drawn as a faint even wash: its outline does not stand out.
+        {"a faint cell", 2, 1,
+         [](MemoryItems& m) {
+             Canvas faint(land(1).cellWidth(1), land(1).cellHeight(1));
+             faint.clear(rgb(0x6A5A4A), 0.2f);
+             m.replace("CellTriUp1", encodePng(faint));
+         },
+         "an empty cell's outline stands out from the picture by 1.00:1 only"},
         {"an empty formation", 2, 2, [](MemoryItems& m) { setText(m, "mosaicLevel2", "Nothing\r\n"); }, "no slots"},
         {"nine Strategery groups", 3, 2,
          [](MemoryItems& m) {
@@ -271,6 +292,11 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
         MemoryItems broken = base;
         c.breakIt(broken);
         levelcheck::Report after = run(broken, c.mode, c.level);
+        // (A case without a message is a change the level must still pass.)
+        if (!c.expected) {
+            EXPECT_TRUE(after.ok()) << c.what << ":\n" << messages(after);
+            continue;
+        }
         EXPECT_FALSE(after.ok()) << c.what;
         EXPECT_NE(messages(after).find(c.expected), std::string::npos) << c.what << ": got\n" << messages(after);
     }
