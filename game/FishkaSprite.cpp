@@ -97,9 +97,14 @@ bool FishkaSprite::update(int tick, Rectangle& out) {
         overlay2Frame = frames > 0 ? (overlay2Frame + 1) % frames : 0;
         invalidate();
     }
-    // 3. Flash decay, by 6 a tick back to 128.  A fade under way goes on.
-    if (red > 128 && blue > 128) {
-        const int v = red >= 134 ? red - 6 : 128;
+    // 3. Flash decay, by 6 a tick back to the rest level: 128, and for a laid stone a little
+    //    darker, so that a stone set into the board is told from the stones still in the queue.
+    //    A fade under way goes on.
+    const int rest = laid ? kLaidShade : 128;
+    const bool flash = red > 128 && blue > 128;
+    const bool settling = laid && red > rest && red <= 128 && red == green && red == blue;
+    if (flash || settling) {
+        const int v = red >= rest + 6 ? red - 6 : rest;
         const int keepTarget = targetAlpha, keepSteps = fadeSteps;
         setBlend(getAlpha(), v, v, v);
         if (keepSteps > 0) {

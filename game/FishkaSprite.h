@@ -7,7 +7,8 @@
 //    tray type, laid, endangered);
 //  - an exact position in doubles (the board's glides move by fractions of a pixel; every
 //    gameplay comparison truncates it, and the Sprite's int x, y follow it truncated);
-//  - a brightness flash: a blend with red and blue above 128 decays by 6 a tick back to 128;
+//  - a brightness flash: a blend with red and blue above 128 decays by 6 a tick back to 128
+//    (a laid stone back to kLaidShade, a little darker than a stone in the queue);
 //  - a refusal tint: a stone that may not rest where it was dropped turns red and goes back
 //    to its own colours within half a second;
 //  - a soft glide of its own towards a target x, y (0 = none), a tenth (x) and a fifth (y) of
@@ -26,6 +27,8 @@ class FishkaSprite : public AnimateSprite {
 public:
     // Life of a freshly attached bonus overlay, in tick pairs.
     static constexpr int kOverlayLife = 250;
+    // The colour level (of 128) a laid stone rests at.
+    static constexpr int kLaidShade = 112;
 
     FishkaSprite();
     ~FishkaSprite() override;

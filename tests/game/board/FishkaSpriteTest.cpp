@@ -67,6 +67,23 @@ TEST(FishkaSprite, FlashDecaysBackTo128In21Ticks) {
     EXPECT_TRUE(s->bright);  // never cleared by the sprite itself
 }
 
+TEST(FishkaSprite, ALaidStoneRestsALittleDarker) {
+    // The flash of laying decays to kLaidShade, not to 128: a laid stone is told from a queued one.
+    Ref<FishkaSprite> s = stone();
+    s->laid = true;
+    s->setBlend(128, 225, 225, 225);
+    tick(s.get(), 40);
+    EXPECT_EQ(s->getBlend()->red, FishkaSprite::kLaidShade);
+    EXPECT_EQ(s->getBlend()->green, FishkaSprite::kLaidShade);
+    EXPECT_EQ(s->getBlend()->blue, FishkaSprite::kLaidShade);
+    EXPECT_EQ(s->getAlpha(), 128);
+    EXPECT_LT(FishkaSprite::kLaidShade, 128);
+    // A tint that is no flash stays on a laid stone too.
+    s->setBlend(128, 250, 128, 128);
+    tick(s.get(), 3);
+    EXPECT_EQ(s->getRed(), 250);
+}
+
 TEST(FishkaSprite, FlashOnlyWithRedAndBlueAbove128) {
     Ref<FishkaSprite> s = stone();
     s->setBlend(128, 250, 128, 128);  // red only: no flash
