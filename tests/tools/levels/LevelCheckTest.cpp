@@ -174,17 +174,19 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
              setText(m, "traditionalLevel5", t + first + "\r\n");
          },
          "within 2 px"},
-        // Lone cells: land 3's bag deals its one-cell diamond as type 8; made the octagon and
-        // diamond of type 5 (record and picture), a diamond between laid octagons waits for a
-        // wand.
+        // Lone cells: land 3's bag deals its one-cell diamonds as types 9, 26 and 36; made the
+        // octagon and diamond of type 5 (record and picture), a diamond between laid octagons
+        // waits for a wand.
         {"a bag without a one-cell diamond", 0, 1,
          [](MemoryItems& m) {
              std::vector<uint8_t> b = *m.find("FantasyValleyFishkaTypes");
-             ASSERT_EQ(land(3).stones[8].cells.size(), 1u);
-             std::memcpy(b.data() + 8 * 900 + 68, b.data() + 5 * 900 + 68, 4);
-             std::memcpy(b.data() + 8 * 900 + 468, b.data() + 5 * 900 + 468, 900 - 468);
+             for (int t : {9, 26, 36}) {
+                 ASSERT_EQ(land(3).stones[size_t(t)].cells.size(), 1u);
+                 std::memcpy(b.data() + t * 900 + 68, b.data() + 5 * 900 + 68, 4);
+                 std::memcpy(b.data() + t * 900 + 468, b.data() + 5 * 900 + 468, 900 - 468);
+                 m.replace(land(3).stones[size_t(t)].name + "3", *m.find(land(3).stones[5].name + "3"));
+             }
              m.replace("FantasyValleyFishkaTypes", b);
-             m.replace(land(3).stones[8].name + "3", *m.find(land(3).stones[5].name + "3"));
          },
          "can be left alone, and the bag deals no one-cell stone of that shape"},
         {"a lone diamond on a board of its own", 0, 1,

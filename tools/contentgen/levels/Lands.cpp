@@ -166,23 +166,26 @@ const std::vector<ShapeSpec>& fairyShapes() {
 }
 
 // Land 3: octagons (odd positions) and diamonds (even positions). The bag names no type 1
-// (the wand's single diamond), so it deals a twin of it: a diamond between four laid octagons
-// fits no other stone.
+// (the wand's single diamond), so it deals twins of it where the bulkiest stones of three and
+// four octagons were: a diamond between four laid octagons fits no other stone, and the boards
+// hold about as many diamonds as octagons, more than the other stones bring.
 const std::vector<ShapeSpec>& fantasyShapes() {
     static const std::vector<ShapeSpec> s = {
         {5, "/.O/..d", 0, 0},                  // octagon and diamond
-        {8, "d", 0, 0, true},                  // a single diamond
-        {-1, "/.O.O", 0, 0},                   // two octagons
-        {9, "/.O.O//.O", 0, 0},                // corner of three
+        {8, "/.O.O", 0, 0},                    // two octagons
+        {9, "d", 0, 0, true},                  // a single diamond
+        {-1, "/.O.O//.O", 0, 0},               // corner of three
         {11, "d/.O/..d", 0, 0},                // diamond, octagon, diamond across
         {14, "/.O.O/..d", 0, 0},               // two octagons on a diamond
         {18, "/.O/..d/...O", 0, 0},            // octagons joined at a diamond
         {21, "d.d/.O", 0, 0},                  // octagon with two diamonds on top
         {22, "/.O.O.O", 0, 0},                 // three in a row
-        {26, "/.O.O//.O.O", 0, 0},             // square of four
+        {26, "d", 0, 0, true},                 // a single diamond
+        {-1, "/.O.O//.O.O", 0, 0},             // square of four
         {30, "/.O.O.O//...O", 0, 0},           // T of four
         {34, "d.d/.O/d.d", 0, 0},              // flower: octagon with four diamonds
-        {36, "/...O.O//.O.O", 0, 0},           // S of four
+        {36, "d", 0, 0, true},                 // another single diamond
+        {-1, "/...O.O//.O.O", 0, 0},           // S of four
         {38, "/.O.O/..d/.O.O", 0, 0},          // square of four around a diamond
         {40, "d.d.d/.O.O", 0, 0},              // two octagons under three diamonds
         {43, "/.O.O/..d.d/...O", 0, 0},        // corner of three with two diamonds
