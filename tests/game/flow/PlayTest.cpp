@@ -370,7 +370,7 @@ TEST_F(Play, ACompletedTraditionalLevelSparklesThenGoesOn) {
     ASSERT_TRUE(aimHeldStone(x, y));
     session->click(x, y);
     session->frames(20);  // the flash of laying dies down
-    ASSERT_EQ(canvas->getPlacedStones().front()->sprite->getRed(), 128);
+    ASSERT_EQ(canvas->getPlacedStones().front()->sprite->getRed(), FishkaSprite::kLaidShade);  // a laid stone rests a little darker
     session->type("zb4m");
     ASSERT_EQ(canvas->getState(), kLevelComplete);
     EXPECT_EQ(played(6), 1);

@@ -182,7 +182,7 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
          [](MemoryItems& m) {
              Canvas faint(land(1).cellWidth(1), land(1).cellHeight(1));
              faint.clear(rgb(0x6A5A4A), 0.2f);
-             m.replace("CellTriUp1", encodePng(faint));
+             m.replace(land(1).tiling.definition().stems[0] + "1", encodePng(faint));
          },
          "an empty cell's outline stands out from the picture by 1.00:1 only"},
         {"an empty formation", 2, 2, [](MemoryItems& m) { setText(m, "mosaicLevel2", "Nothing\r\n"); }, "no slots"},
@@ -300,8 +300,8 @@ TEST(LevelCheck, ProvesWhichBoardsCanFillALoneCell) {
     EXPECT_FALSE(octagons.levels[0].loneProof);
     std::string warned;
     for (const std::string& w : octagons.levels[0].warnings) warned += w + "\n";
-    EXPECT_NE(warned.find("cells of shape \"CellDiamond3\" can be left alone"), std::string::npos) << warned;
-    EXPECT_EQ(warned.find("CellOctagon3"), std::string::npos) << warned;
+    EXPECT_NE(warned.find("cells of shape \"" + land(3).tiling.definition().stems[1] + "3\" can be left alone"), std::string::npos) << warned;
+    EXPECT_EQ(warned.find(land(3).tiling.definition().stems[0] + "3"), std::string::npos) << warned;
     EXPECT_NE(printed(octagons).find(" NO "), std::string::npos);
 }
 
