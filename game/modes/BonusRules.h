@@ -13,6 +13,10 @@ inline bool doorReturns(int doorCounter) { return doorCounter >= 121 && doorCoun
 // Jewel sprinkles are at least 250 ticks apart; last is -1 before the first.
 inline bool sprinkleAllowed(int now, int last) { return last < 0 || now - last > 250; }
 
+// Bonus overlays on the board at once: one for every twelve empty cells on it, and at least
+// one, so that the cells under them stay few and the board stays readable.
+inline int overlayRoom(int emptyCells) { return emptyCells / 12 > 1 ? emptyCells / 12 : 1; }
+
 // True when a slot centre lies within the wand's reach (pixels squared) of the click.
 inline bool withinReach(double cx, double cy, int x, int y, int reach) {
     double dx = cx - x, dy = cy - y;

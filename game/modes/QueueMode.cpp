@@ -207,9 +207,27 @@ void SkeletonCanvas::sprinkleJewels() {
     if (!bonus_rules::sprinkleAllowed(gameTicks, lastSprinkle)) return;
     lastSprinkle = gameTicks;
     std::vector<Ref<FishkaSprite>>& slots = board.slotSprites();
+    // Few enough for the board: the overlays already shown count against its room (the draws
+    // below stay the same either way).
+    int empty = 0, carried = 0;
+    for (const Ref<FishkaSprite>& s : slots)
+        if (s->isVisible()) {
+            ++empty;
+            carried += s->getOverlay() ? 1 : 0;
+        }
+    const int room = bonus_rules::overlayRoom(empty);
     for (int i = 0; i < k; ++i) {
         FishkaSprite* s = slots[size_t(random.nextInt(int(slots.size()) - 1))].get();
         if (!s->isVisible() || s->getOverlay()) continue;
+        if (carried >= room) {
+            // The rewind's chance still takes its draw, as it would have.
+            if (mode == geometry::kStrategery && rewindCredit > 0 && rewindOverlay) {
+                random.nextInt(3 * level + 120);
+                rewindCredit = 0;
+            }
+            continue;
+        }
+        ++carried;
         AnimateSprite* overlay = jewelOverlay.get();
         if (mode == geometry::kStrategery && rewindCredit > 0 && rewindOverlay) {
             if (strategery_rules::rewindWins(random.nextInt(3 * level + 120), rewindCredit)) overlay = rewindOverlay.get();

@@ -810,12 +810,11 @@ LevelResult checkFormation(const ItemSource& items, const Params& P, const LandI
     std::map<int, int> lone;
     for (const Spot& s : spots)
         if (!singles.count(s.fishType)) ++lone[s.fishType];
-    // (Reported, not failed: land 3's bag, as the game's recipes number its stones, deals no
-    // one-cell diamond; a cell so left waits for a wand.)
     r.loneProof = lone.empty();
     for (const auto& [fish, count] : lone)
-        r.warnings.push_back(std::to_string(count) + " cells of shape \"" + L.tables.cellImageName(fish) +
-                             "\" can be left alone, and the bag deals no one-cell stone of that shape (only a wand fills them)");
+        r.errors.push_back(std::to_string(count) + " cells of shape \"" + L.tables.cellImageName(fish) +
+                           "\" can be left alone, and the bag deals no one-cell stone of that shape");
+    if (!r.errors.empty()) return r;
     // The bag's stones: per rotation class, and the mean cells per dealt stone.
     std::vector<int> classOf(L.cycleOf.begin(), L.cycleOf.end());
     for (int& c : classOf) c = std::max(c, 0);

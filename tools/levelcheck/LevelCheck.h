@@ -10,8 +10,8 @@
 // closing rotation cycles, the wand's single cells, slot positions on screen, the 2-pixel
 // uniqueness and 10-pixel centre rules, groups, tray types, images and their sizes;
 // that every empty cell's outline stands out from the level's picture (kMinimumCellContrast);
-// whether every cell a board can leave alone (all its neighbours filled) fits a one-cell stone
-// of the level's bag (a warning when not);
+// that every cell a board can leave alone (all its neighbours filled) fits a one-cell stone of
+// the level's bag;
 // and that every Strategery group starts far enough from the loss line or the group before it
 // for the scrolling its stones cause (strategery_rules::paceRoom).
 #include <cstdio>  // FILE

@@ -101,6 +101,11 @@ TEST(BonusRules, DoorSprinkleAndReach) {
         bool allowed;
     } sprinkles[] = {{0, -1, true}, {250, 0, false}, {251, 0, true}, {1000, 900, false}, {1151, 900, true}};
     for (auto s : sprinkles) EXPECT_EQ(bonus_rules::sprinkleAllowed(s.now, s.last), s.allowed) << s.now << " " << s.last;
+    // Overlays at once: one per twelve empty cells, at least one.
+    const struct {
+        int empty, room;
+    } rooms[] = {{0, 1}, {11, 1}, {23, 1}, {24, 2}, {47, 3}, {180, 15}};
+    for (auto r : rooms) EXPECT_EQ(bonus_rules::overlayRoom(r.empty), r.room) << r.empty;
     // Reach 2500: within 50 px of the click.
     EXPECT_TRUE(bonus_rules::withinReach(150, 100, 100, 100, 2500));
     EXPECT_TRUE(bonus_rules::withinReach(130, 140, 100, 100, 2500));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/geometry/LevelTables.h"
+#include "game/modes/BonusRules.h"
 #include "game/modes/QueueRules.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessWindowSystem.h"
@@ -262,13 +263,24 @@ TEST_F(Play, SprinklesAreAtLeast250TicksApart) {
     startMode(geometry::kStrategery);
     std::vector<int> times;
     int last = canvas->getLastSprinkle();
+    int mostCarried = 0;
     for (int i = 0; i < 2500 && canvas->getState() == kPlaying; ++i) {
         session->frames(1);
         if (canvas->getLastSprinkle() != last) {
             last = canvas->getLastSprinkle();
             times.push_back(last);
         }
+        // Never more overlays than the board has room for (one per twelve empty cells).
+        int empty = 0, carried = 0;
+        for (const Ref<FishkaSprite>& s : canvas->getBoard().slotSprites())
+            if (s->isVisible()) {
+                ++empty;
+                carried += s->getOverlay() ? 1 : 0;
+            }
+        EXPECT_LE(carried, bonus_rules::overlayRoom(empty)) << "tick " << i;
+        mostCarried = std::max(mostCarried, carried);
     }
+    EXPECT_GE(mostCarried, 1);
     ASSERT_GE(times.size(), 3u);
     for (size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i] - times[i - 1], 250);
 }

@@ -25,6 +25,9 @@ const int kTicks = INT_MIN + 2;      // the ticks played in the mode at the even
 const int kCoins = INT_MIN + 3;      // the bonus overlays collected in the mode
 // The Traditional level whose board takes the dozen stones.
 const int kRoomyLevel = 10;
+// A Strategery level whose screen shows more than one group from the start (on the first
+// levels one group at a time comes into view), so that a stone on screen fits somewhere.
+const int kStrategeryLevel = 4;
 
 class Records : public GameFixture {
 protected:
@@ -126,7 +129,7 @@ TEST_F(Records, WhatEachEventLeavesInTheStore) {
          {{at(T, "NODISCARD"), kAbsent}, {at(T, "MOSTPIECES"), 1}, {at(T, "LEASTPIECES"), 1}, {at(T, "HIGHESTLVL"), 2}}},
         {"a lost level",
          [&] {
-             startMode(S);
+             startMode(S, kStrategeryLevel);
              layStones(2);
              session->frames(10);
              canvas->setState(kGameOver);  // the board ran over the line
@@ -138,7 +141,7 @@ TEST_F(Records, WhatEachEventLeavesInTheStore) {
           {at(S, "MOSTPIECES"), kAbsent},
           {at(S, "MOSTPOINTS"), kAbsent},
           {at(S, "HIGHESTLVL"), kAbsent},
-          {atLevel(S, 1, "SCORE1"), kAbsent}}},
+          {atLevel(S, kStrategeryLevel, "SCORE1"), kAbsent}}},
         {"a game ended from the exit dialog",
          [&] {
              startMode(T);
@@ -156,7 +159,7 @@ TEST_F(Records, WhatEachEventLeavesInTheStore) {
           {at(T, "HIGHESTLVL"), kAbsent}}},
         {"a game quit from the exit dialog, then a second close request",
          [&] {
-             startMode(S);
+             startMode(S, kStrategeryLevel);
              layStones(2);
              session->frames(30);
              clickOn("bQuit");

@@ -71,7 +71,7 @@ levelcheck::Report run(const MemoryItems& m, int mode, int level) {
     return levelcheck::check(m, opt);
 }
 
-// A diamond of Traditional level 1 (land 3): alone, no stone of the bag can take it.
+// A diamond of Traditional level 1 (land 3): alone, only a one-cell diamond takes it.
 int someDiamond() {
     for (int cell : formationPlan(0, 1).groups[0])
         if (land(3).cells[size_t(cell)].fishType == 2) return cell;
@@ -174,9 +174,24 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
              setText(m, "traditionalLevel5", t + first + "\r\n");
          },
          "within 2 px"},
-        {"a diamond no stone of the bag can take", 0, 1,
+        // Lone cells: land 3's bag deals its one-cell diamonds as types 9, 26 and 36; made the
+        // octagon and diamond of type 5 (record and picture), a diamond between laid octagons
+        // waits for a wand.
+        {"a bag without a one-cell diamond", 0, 1,
+         [](MemoryItems& m) {
+             std::vector<uint8_t> b = *m.find("FantasyValleyFishkaTypes");
+             for (int t : {9, 26, 36}) {
+                 ASSERT_EQ(land(3).stones[size_t(t)].cells.size(), 1u);
+                 std::memcpy(b.data() + t * 900 + 68, b.data() + 5 * 900 + 68, 4);
+                 std::memcpy(b.data() + t * 900 + 468, b.data() + 5 * 900 + 468, 900 - 468);
+                 m.replace(land(3).stones[size_t(t)].name + "3", *m.find(land(3).stones[5].name + "3"));
+             }
+             m.replace("FantasyValleyFishkaTypes", b);
+         },
+         "can be left alone, and the bag deals no one-cell stone of that shape"},
+        {"a lone diamond on a board of its own", 0, 1,
          [](MemoryItems& m) { setText(m, "traditionalLevel1", "Lonely\r\n/f\r\n" + std::to_string(someDiamond()) + "\r\n"); },
-         "covered by no stone of the bag"},
+         nullptr},
         // An empty cell drawn as a faint even wash: its outline does not stand out.
         {"a faint cell", 2, 1,
          [](MemoryItems& m) {
@@ -287,22 +302,6 @@ TEST(LevelCheck, GeneratedLevelsPassAndEveryBreakIsCaught) {
         EXPECT_FALSE(after.ok()) << c.what;
         EXPECT_NE(messages(after).find(c.expected), std::string::npos) << c.what << ": got\n" << messages(after);
     }
-}
-
-TEST(LevelCheck, ProvesWhichBoardsCanFillALoneCell) {
-    // Land 1's bag deals one-cell triangles of both shapes: every cell left alone can be
-    // filled. Land 3's deals a one-cell octagon but no one-cell diamond: reported, cell by shape.
-    levelcheck::Report triangles = run(baseItems(), 2, 1);
-    ASSERT_EQ(triangles.levels.size(), 1u);
-    EXPECT_TRUE(triangles.levels[0].loneProof);
-    levelcheck::Report octagons = run(baseItems(), 0, 1);
-    ASSERT_EQ(octagons.levels.size(), 1u);
-    EXPECT_FALSE(octagons.levels[0].loneProof);
-    std::string warned;
-    for (const std::string& w : octagons.levels[0].warnings) warned += w + "\n";
-    EXPECT_NE(warned.find("cells of shape \"" + land(3).tiling.definition().stems[1] + "3\" can be left alone"), std::string::npos) << warned;
-    EXPECT_EQ(warned.find(land(3).tiling.definition().stems[0] + "3"), std::string::npos) << warned;
-    EXPECT_NE(printed(octagons).find(" NO "), std::string::npos);
 }
 
 TEST(LevelCheck, ReportsTheSearchAndDifficulty) {

@@ -102,8 +102,9 @@ void keepLargestPart(const Land& L, Membership& in) {
         if (in[i] && part[i] != best) in[i] = 0;
 }
 
-// Land 3: a diamond can only be laid as part of a stone with an octagon beside it, so every
-// diamond keeps an octagon partner of its own (a maximum matching); the others are left out.
+// Land 3: the puzzles have no one-cell stones and the bags deal most diamonds joined to an
+// octagon, so every diamond keeps an octagon partner of its own (a maximum matching); the
+// others are left out.
 void pairDiamonds(const Land& L, Membership& in) {
     if (L.number != 3) return;
     std::vector<int> diamonds;
@@ -264,6 +265,13 @@ int paceRoom(int level, const std::vector<int>& cells, double perStone) {
     return int(std::ceil(strategery_rules::paceRoom(level, int(cells.size()), perStone)));
 }
 
+// The first levels show one group at a time: the next one comes into view only as the one
+// before it nears the loss line, so a first-time player fills the groups in turn.
+int firstLevelsPitch(int level) {
+    const BoardLayout& lay = layout();
+    return level <= 3 ? lay.rightEdgeX - lay.lossLineX : 0;
+}
+
 // The groups of a Strategery level with `target` cells each, laid left to right from x = 40
 // of the land picture. Each group starts at least the room its stones' scrolling needs
 // (strategery_rules::paceRoom) right of the start of the group before it, and else a gap wider
@@ -285,7 +293,7 @@ double layParade(const Land& L, int level, int target, int groups, FormationPlan
         // Later groups move right until the pitch holds (the cells may change a little with
         // the shift, and with them the room needed).
         for (int tries = 0; g > 0 && !cells.empty() && tries < 40; ++tries) {
-            int need = paceRoom(level, cells, perStone);
+            int need = std::max(paceRoom(level, cells, perStone), firstLevelsPitch(level));
             int pitch = boxOf(L, cells).x0 - prevLeft;
             if (pitch >= need) break;
             cursor += need - pitch;

@@ -77,6 +77,8 @@ struct ShapeSpec {
     const char* rows;    // rows separated by '/'; null: take an enumerated class
     int enumSize;        // with rows == null: the size and ordinal among the land's
     int enumOrdinal;     //   enumerated classes of that size
+    bool twin = false;   // a second type of a shape listed before (a one-cell stone the bag
+                         //   deals, when the wand's own type of that cell is not in the bag)
 };
 
 std::vector<CellKey> parseShape(int landNumber, const char* text) {
@@ -163,21 +165,27 @@ const std::vector<ShapeSpec>& fairyShapes() {
     return s;
 }
 
-// Land 3: octagons (odd positions) and diamonds (even positions).
+// Land 3: octagons (odd positions) and diamonds (even positions). The bag names no type 1
+// (the wand's single diamond), so it deals twins of it where the bulkiest stones of three and
+// four octagons were: a diamond between four laid octagons fits no other stone, and the boards
+// hold about as many diamonds as octagons, more than the other stones bring.
 const std::vector<ShapeSpec>& fantasyShapes() {
     static const std::vector<ShapeSpec> s = {
         {5, "/.O/..d", 0, 0},                  // octagon and diamond
         {8, "/.O.O", 0, 0},                    // two octagons
-        {9, "/.O.O//.O", 0, 0},                // corner of three
+        {9, "d", 0, 0, true},                  // a single diamond
+        {-1, "/.O.O//.O", 0, 0},               // corner of three
         {11, "d/.O/..d", 0, 0},                // diamond, octagon, diamond across
         {14, "/.O.O/..d", 0, 0},               // two octagons on a diamond
         {18, "/.O/..d/...O", 0, 0},            // octagons joined at a diamond
         {21, "d.d/.O", 0, 0},                  // octagon with two diamonds on top
         {22, "/.O.O.O", 0, 0},                 // three in a row
-        {26, "/.O.O//.O.O", 0, 0},             // square of four
+        {26, "d", 0, 0, true},                 // a single diamond
+        {-1, "/.O.O//.O.O", 0, 0},             // square of four
         {30, "/.O.O.O//...O", 0, 0},           // T of four
         {34, "d.d/.O/d.d", 0, 0},              // flower: octagon with four diamonds
-        {36, "/...O.O//.O.O", 0, 0},           // S of four
+        {36, "d", 0, 0, true},                 // another single diamond
+        {-1, "/...O.O//.O.O", 0, 0},           // S of four
         {38, "/.O.O/..d/.O.O", 0, 0},          // square of four around a diamond
         {40, "d.d.d/.O.O", 0, 0},              // two octagons under three diamonds
         {43, "/.O.O/..d.d/...O", 0, 0},        // corner of three with two diamonds
@@ -249,19 +257,19 @@ std::unique_ptr<Land> buildLand(int number) {
     std::vector<std::vector<Polyform>> classes;   // cycles, each in rotation order
     std::vector<int> startAt;                      // recipe index of each class or -1
     std::set<Polyform> used;
-    auto addClass = [&](const Polyform& p, int at, const std::string& what) {
+    auto addClass = [&](const Polyform& p, int at, const std::string& what, bool twin) {
         std::vector<Polyform> cyc = t.cycle(p);
         if (cyc.empty()) fail("shape does not rotate onto the tiling", what);
         for (const Polyform& q : cyc)
-            if (used.count(q)) fail("shape listed twice", what);
+            if (used.count(q) != (twin ? 1u : 0u)) fail(twin ? "twin of a shape not listed before" : "shape listed twice", what);
         for (const Polyform& q : cyc) used.insert(q);
         classes.push_back(cyc);
         startAt.push_back(at);
     };
     if (number == 1) {
-        addClass(Polyform{{0, 0, 0}}, 0, "single");  // up, then down
+        addClass(Polyform{{0, 0, 0}}, 0, "single", false);  // up, then down
     } else {
-        for (int k = 0; k < t.kinds(); ++k) addClass(Polyform{{k, 0, 0}}, k, "single");
+        for (int k = 0; k < t.kinds(); ++k) addClass(Polyform{{k, 0, 0}}, k, "single", false);
     }
     std::map<int, std::vector<Polyform>> enumerated;
     for (const ShapeSpec& s : specs) {
@@ -286,7 +294,7 @@ std::unique_ptr<Land> buildLand(int number) {
             if (!found) fail("no enumerated class left", std::to_string(s.enumSize));
             what = "enumerated " + std::to_string(s.enumSize);
         }
-        addClass(p, s.recipeIndex, what);
+        addClass(p, s.recipeIndex, what, s.twin);
     }
 
     // Type numbers: each class's first member at its recipe index; all other members fill the
