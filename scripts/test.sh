@@ -16,10 +16,7 @@ case "$mode" in
   normal)
     ctest --test-dir build --output-on-failure -j "$jobs" -LE robot ;;
   robot)
-    # Strategery's full run is left out for now: since the last round's changes to the game the
-    # careful robot loses a late Strategery level on seed 3 (15 or 25) even in ten games, and
-    # its games are not the same from run to run.  Run it with: ctest -R robot_full_mode3
-    ctest --test-dir build --output-on-failure -j "$jobs" -L robot -E robot_full_mode3 ;;
+    ctest --test-dir build --output-on-failure -j "$jobs" -L robot ;;
   asan)
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosan ;;
