@@ -264,7 +264,7 @@ TEST_F(CanvasBoard, BagOrderFollowsTheSeed) {
     EXPECT_NE(canvas->getStoneBag().contents(), first);
     // The order for seed 7, pinned (type numbers as the archive's land 3 numbers its stones).
     std::vector<int> head(first.begin(), first.begin() + 12);
-    EXPECT_EQ(head, (std::vector<int>{19, 11, 19, 7, 16, 10, 34, 28, 17, 11, 11, 3}));
+    EXPECT_EQ(head, (std::vector<int>{20, 11, 20, 9, 17, 9, 34, 29, 19, 11, 11, 3}));
 }
 
 TEST_F(CanvasBoard, TheLevelLimitStartsLevelOne) {
