@@ -912,6 +912,31 @@ void SkeletonCanvas::dialogAction(const String& name) {
     }
 }
 
+bool SkeletonCanvas::closeByEscape() {
+    // Escape closes the instructions, the statistics and the exit dialog as a click on their
+    // close (or "keep playing") button does: the same click, so the dialog fades or hides
+    // itself and the game goes where the button leads.
+    struct Closer {
+        int state;
+        const char* dialog;
+        const char* button;
+    };
+    static const Closer kClosers[] = {
+        {kInstructions, "Instructions", "bclose"}, {kScores, "hsdlg", "close"}, {kExitDialog, "ExitDialog", "bno"}};
+    for (const Closer& c : kClosers) {
+        if (state != c.state) continue;
+        SpriteBase* s = findSprite(c.dialog);
+        if (!s || !s->isVisible() || !s->instanceOf("DialogSprite")) return false;
+        Sprite* button = static_cast<DialogSprite*>(s)->findChild(c.button);
+        if (!button) return false;
+        const Rectangle at = s->getBounds();
+        const Rectangle b = button->getBounds();
+        Event click(1, at.x + b.x + b.width / 2, at.y + b.y + b.height / 2, 0, 0, 0);
+        return dialogClick(&click);
+    }
+    return false;
+}
+
 void SkeletonCanvas::saveStatistics() {
     ObjectLock hold(this);
     records.setUser(getSettings());
@@ -1022,6 +1047,7 @@ bool SkeletonCanvas::keyDown(Event* e, int key) {
             return true;
         }
     }
+    if (key == 27 && closeByEscape()) return true;
     if (state != kPlaying) return GameCanvas2::keyDown(e, key);
     switch (codes.match()) {
     case AccessCodes::kEnable:

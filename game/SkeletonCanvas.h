@@ -412,6 +412,9 @@ protected:
     bool mainMenuClick(int x, int y);
     // The dialogs from the layer of "trophy" down to "MapScreen" asked for the click.
     bool dialogClick(Event* e);
+    // The Escape key on the instructions, the statistics or the exit dialog: true when it
+    // closed one.
+    bool closeByEscape();
     // A mode picked in the main menu: level 1 on the map (or at once without a map).
     void chooseMode(int m);
     void openMoreGames();

@@ -169,6 +169,40 @@ TEST_F(FlowStates, F1OpensTheInstructionsAndTheyCloseBack) {
     }
 }
 
+TEST_F(FlowStates, EscapeClosesTheInstructionsTheStatisticsAndTheExitDialogAsTheirButtonsDo) {
+    // Each screen opened from where a player opens it; Escape leads where its close (or "keep
+    // playing") button leads, with the button's sound, and the screen goes.
+    struct {
+        int from;
+        int open;  // the state entered, as the menu button, F1 or the quit button enter it
+        const char* dialog;
+    } const cases[] = {
+        {kMainMenu, kInstructions, "Instructions"}, {kPlaying, kInstructions, "Instructions"},
+        {kMainMenu, kScores, "hsdlg"},              {kPlaying, kExitDialog, "ExitDialog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " from " + std::to_string(c.from));
+        canvas->setState(c.from);
+        canvas->setState(c.open);
+        ASSERT_TRUE(visible(c.dialog));
+        clearSounds();
+        session->pressKey(platform::KEY_ESCAPE);
+        EXPECT_EQ(canvas->getState(), c.from);
+        EXPECT_EQ(played(2), 1);
+        session->frames(kFadeFrames);
+        EXPECT_FALSE(visible(c.dialog));
+        EXPECT_FALSE(visible("Dim"));
+        EXPECT_FALSE(visible("Paused"));
+    }
+    // Elsewhere Escape keeps its meaning: the game in play pauses, the menu stays.
+    canvas->setState(kMainMenu);
+    session->pressKey(platform::KEY_ESCAPE);
+    EXPECT_EQ(canvas->getState(), kMainMenu);
+    canvas->setState(kPlaying);
+    session->pressKey(platform::KEY_ESCAPE);
+    EXPECT_EQ(canvas->getState(), kPaused);
+}
+
 TEST_F(FlowStates, ScoresOpenOnlyFromTheMainMenu) {
     canvas->setState(kPlaying);
     canvas->setState(kPaused);
