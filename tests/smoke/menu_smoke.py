@@ -7,11 +7,9 @@ the menu's description panel ("Intro", first frame) must show at its place, and 
 screen's top frame ("InterfaceTop") must not; after a click on "StartTraditional" it is the
 other way round (the map's "Start", found in the map's own sprite list, is clicked in between).  Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
 """
-import argparse
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import time
 import zlib
@@ -190,16 +188,10 @@ def start_buttons(items, sprites, mode_button="StartTraditional"):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--archive", required=True)
-    ap.add_argument("--work", required=True)
-    args = ap.parse_args()
-    missing = smoke.x_tools_missing()
-    if missing:
-        print(missing + "; skipping")
+    args = smoke.game_parser().parse_args()
+    if smoke.cannot_run():
         return SKIP
-    from Xlib import X, display as xdisplay  # noqa: F401
+    from Xlib import X  # noqa: F401
     from Xlib.ext import xtest
 
     items = read_archive(args.archive)
@@ -220,10 +212,7 @@ def main():
     xvfb, name = smoke.start_xvfb()
     proc = None
     try:
-        env["DISPLAY"] = name
-        d = xdisplay.Display(name)
-        proc = subprocess.Popen([program], cwd=app, env=env)
-        window = smoke.find_window(d, proc.pid, time.time() + 30)
+        d, proc, window = smoke.start_game(program, app, env, name)
         if window is None:
             print("FAIL: no window of the program appeared", file=sys.stderr)
             return 1

@@ -12,7 +12,6 @@ What must be on screen is read from the archive itself: the section text, the la
 level's formation and the pictures.  Screenshots of each step are written to the work folder.
 Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
 """
-import argparse
 import os
 import shutil
 import struct
@@ -110,17 +109,10 @@ def save_png(shot, path):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--archive", required=True)
-    ap.add_argument("--probe", required=True)
-    ap.add_argument("--work", required=True)
-    args = ap.parse_args()
-    missing = smoke.x_tools_missing()
-    if missing:
-        print(missing + "; skipping")
+    args = smoke.game_parser(probe=True).parse_args()
+    if smoke.cannot_run():
         return SKIP
-    from Xlib import X, XK, display as xdisplay  # noqa: F401
+    from Xlib import X, XK  # noqa: F401
     from Xlib.ext import xtest
 
     items = menu.read_archive(args.archive)
@@ -187,10 +179,7 @@ def main():
     xvfb, name = smoke.start_xvfb()
     proc = None
     try:
-        env["DISPLAY"] = name
-        d = xdisplay.Display(name)
-        proc = subprocess.Popen([program], cwd=app, env=env)
-        window = smoke.find_window(d, proc.pid, time.time() + 30)
+        d, proc, window = smoke.start_game(program, app, env, name)
         if window is None:
             print("FAIL: no window of the program appeared", file=sys.stderr)
             return 1

@@ -17,7 +17,6 @@ What must be on screen is read from the archive (section text, land tables, form
 pictures).  Screenshots go to the work folder.  Exit status 77: cannot run here (no Xvfb,
 no python3-xlib or no ImageMagick to read the JPEG level picture).
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -174,29 +173,18 @@ class Player:
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--archive", required=True)
-    ap.add_argument("--probe", required=True)
-    ap.add_argument("--work", required=True)
-    args = ap.parse_args()
-    missing = smoke.x_tools_missing()
-    if missing:
-        print(missing + "; skipping")
+    args = smoke.game_parser(probe=True).parse_args()
+    if smoke.cannot_run():
         return SKIP
     if not shutil.which("convert"):
         print("ImageMagick is not installed; skipping")
         return SKIP
-    from Xlib import display as xdisplay
 
     program, app, env = smoke.prepare_app(args.program, args.archive, args.work)
     xvfb, name = smoke.start_xvfb()
     proc = None
     try:
-        env["DISPLAY"] = name
-        d = xdisplay.Display(name)
-        proc = subprocess.Popen([program], cwd=app, env=env)
-        window = smoke.find_window(d, proc.pid, time.time() + 30)
+        d, proc, window = smoke.start_game(program, app, env, name)
         if window is None:
             print("FAIL: no window of the program appeared", file=sys.stderr)
             return 1

@@ -9,10 +9,8 @@ to fill up).  A screenshot of each is written to the work directory; the tour fa
 screen does not change the picture.
 Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
 """
-import argparse
 import os
 import shutil
-import subprocess
 import sys
 import time
 
@@ -37,16 +35,10 @@ def centre(sprites, name, dialog=None, items=None):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--archive", required=True)
-    ap.add_argument("--work", required=True)
-    args = ap.parse_args()
-    missing = smoke.x_tools_missing()
-    if missing:
-        print(missing + "; skipping")
+    args = smoke.game_parser().parse_args()
+    if smoke.cannot_run():
         return SKIP
-    from Xlib import X, XK, display as xdisplay
+    from Xlib import X, XK
     from Xlib.ext import xtest
 
     items = menu_smoke.read_archive(args.archive)
@@ -80,10 +72,7 @@ def main():
     proc = None
     failures = []
     try:
-        env["DISPLAY"] = name
-        d = xdisplay.Display(name)
-        proc = subprocess.Popen([program], cwd=app, env=env)
-        window = smoke.find_window(d, proc.pid, time.time() + 30)
+        d, proc, window = smoke.start_game(program, app, env, name)
         if window is None:
             print("FAIL: no window of the program appeared", file=sys.stderr)
             return 1

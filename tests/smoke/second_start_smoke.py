@@ -6,7 +6,6 @@ game is killed (SIGKILL: its lock is left behind) and a new start must take over
 appears and a close ends it with status 0.
 Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
 """
-import argparse
 import os
 import shutil
 import signal
@@ -33,14 +32,8 @@ def top_window(d):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--archive", required=True)
-    ap.add_argument("--work", required=True)
-    args = ap.parse_args()
-    missing = smoke.x_tools_missing()
-    if missing:
-        print(missing + "; skipping")
+    args = smoke.game_parser().parse_args()
+    if smoke.cannot_run():
         return SKIP
     from Xlib import X, display as xdisplay
 

@@ -9,7 +9,6 @@ play the settings store must hold the running game as a close saves it: the norm
 mode's play time (which only the way out saves for an unfinished level).
 Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
 """
-import argparse
 import os
 import signal
 import subprocess
@@ -229,17 +228,11 @@ STATES = [("damaged-archive box", damaged_archive), ("settings-salvage box", dam
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--archive", required=True)
-    ap.add_argument("--probe", required=True)
-    ap.add_argument("--work", required=True)
+    ap = smoke.game_parser(probe=True)
     ap.add_argument("--limit", type=float, default=1.0, help="seconds a run may take to end")
     ap.add_argument("--states", default="", help="comma-separated subset of the states (all by default)")
     args = ap.parse_args()
-    missing = smoke.x_tools_missing()
-    if missing:
-        print(missing + "; skipping")
+    if smoke.cannot_run():
         return SKIP
     from Xlib import display as xdisplay
 

@@ -5,7 +5,6 @@ clicked where it shows on the screen, must end the program with status 0.  The s
 written to the work folder.
 Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
 """
-import argparse
 import os
 import subprocess
 import sys
@@ -19,14 +18,8 @@ W, H = 640, 480
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--archive", required=True)
-    ap.add_argument("--work", required=True)
-    args = ap.parse_args()
-    missing = smoke.x_tools_missing()
-    if missing:
-        print(missing + "; skipping")
+    args = smoke.game_parser().parse_args()
+    if smoke.cannot_run():
         return SKIP
     from Xlib import X, display as xdisplay
     from Xlib.ext import xtest

@@ -159,6 +159,37 @@ def x_tools_missing():
     return None
 
 
+def game_parser(probe=False):
+    """The command line of the scripts that play the real program: --program, --archive and
+    --work (and --probe, the settings probe, when asked for); a script adds its own after."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--archive", required=True)
+    if probe:
+        ap.add_argument("--probe", required=True)
+    ap.add_argument("--work", required=True)
+    return ap
+
+
+def cannot_run(also=None):
+    """Says what is missing and returns True when the program cannot be run under X here (or
+    when `also`, a further need's message, is given: that need is missing)."""
+    missing = x_tools_missing() or also
+    if missing:
+        print(missing + "; skipping")
+    return bool(missing)
+
+
+def start_game(program, app, env, name):
+    """Starts the prepared program on X display `name`: (display, process, its window or None
+    when none appeared within 30 s)."""
+    from Xlib import display as xdisplay
+    env["DISPLAY"] = name
+    d = xdisplay.Display(name)
+    proc = subprocess.Popen([program], cwd=app, env=env)
+    return d, proc, find_window(d, proc.pid, time.time() + 30)
+
+
 def stop(proc, xvfb):
     """Ends the program (when still running) and the X server."""
     if proc is not None:

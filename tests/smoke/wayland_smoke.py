@@ -7,7 +7,6 @@ must change the screen; the options' OK brings the menu back, and the menu's "Qu
 the program with status 0.  The screenshot is written to the work folder.
 Exit status 77 means the test cannot run here (no Xvfb, python3-xlib or weston).
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -51,16 +50,8 @@ def error(shot, ox, oy, points):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--archive", required=True)
-    ap.add_argument("--work", required=True)
-    args = ap.parse_args()
-    missing = smoke.x_tools_missing()
-    if not missing and not shutil.which("weston"):
-        missing = "weston is not installed"
-    if missing:
-        print(missing + "; skipping")
+    args = smoke.game_parser().parse_args()
+    if smoke.cannot_run(None if shutil.which("weston") else "weston is not installed"):
         return SKIP
     from Xlib import X, display as xdisplay
     from Xlib.ext import xtest

@@ -6,7 +6,6 @@ must hold the running game as a close saves it (the normal exit, the mode's play
 --lost-display the same is asked when the X server itself goes away.
 Exit status 77 means the test cannot run here (no Xvfb, python3-xlib or xdotool).
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -57,17 +56,11 @@ def one(args, setup, how):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--archive", required=True)
-    ap.add_argument("--probe", required=True)
-    ap.add_argument("--work", required=True)
+    ap = smoke.game_parser(probe=True)
     ap.add_argument("--limit", type=float, default=1.0)
     ap.add_argument("--lost-display", action="store_true")
     args = ap.parse_args()
-    missing = smoke.x_tools_missing() or (None if shutil.which("xdotool") else "xdotool is not installed")
-    if missing:
-        print(missing + "; skipping")
+    if smoke.cannot_run(None if shutil.which("xdotool") else "xdotool is not installed"):
         return SKIP
     setup = sig.Setup(args)
     failed = False
