@@ -107,6 +107,28 @@ const LandPalette kPalettes[3] = {
      rgb(0x22180C), rgb(0x140E04), rgb(0x0A0602), rgb(0xFFF0C0), rgb(0xFFF8D8)},
 };
 
+// Paints the pieces' shape over the whole canvas. For each pixel inside, `shade(x, y, depth,
+// dir, alpha)` gives the colour, with `depth` the distance in from the outline (0 outside),
+// `dir` the direction to the nearest edge and `alpha` (1 unless it sets less) the opacity; the
+// outline's antialiasing covers it.
+template <class Shade>
+void paintShape(Canvas& c, const Pieces& p, Shade shade) {
+    c.paint(0, 0, c.width(), c.height(), [&](float x, float y, float& a) {
+        Vec2 q{x, y}, dir;
+        float d = nearest(p.outline, q, dir);
+        bool in = insideAny(p, q);
+        float cover = coverage(in ? -d : d);
+        if (cover <= 0.f) {
+            a = 0;
+            return Col{};
+        }
+        float alpha = 1.f;
+        Col col = shade(x, y, in ? d : 0.f, dir, alpha);
+        a = cover * alpha;
+        return col;
+    });
+}
+
 }  // namespace
 
 const LandPalette& landPalette(int landNumber) { return kPalettes[std::clamp(landNumber, 1, 3) - 1]; }
@@ -130,16 +152,7 @@ Canvas renderCell(int landNumber, int fishType) {
     // The outline stands out from the dimmed picture inside and from the rim that parts it from
     // whatever lies outside (a neighbouring cell or the open picture), on any picture.
     const float rimEnd = 1.3f, lineEnd = 3.2f;
-    c.paint(0, 0, c.width(), c.height(), [&](float x, float y, float& a) {
-        Vec2 q{x, y}, dir;
-        float d = nearest(p.outline, q, dir);
-        bool in = insideAny(p, q);
-        float cover = coverage(in ? -d : d);
-        if (cover <= 0.f) {
-            a = 0;
-            return Col{};
-        }
-        float depth = in ? d : 0.f;
+    paintShape(c, p, [&](float, float, float depth, Vec2 dir, float& alpha) {
         float rim = 1.f - smoothstep(rimEnd - 0.5f, rimEnd + 0.5f, depth);
         float line = smoothstep(rimEnd - 0.5f, rimEnd + 0.5f, depth) * (1.f - smoothstep(lineEnd - 0.5f, lineEnd + 0.5f, depth));
         float wash = smoothstep(lineEnd - 0.5f, lineEnd + 0.5f, depth);
@@ -147,12 +160,11 @@ Canvas renderCell(int landNumber, int fishType) {
         float facing = dir.x * light.x + dir.y * light.y;  // > 0: an edge towards the light
         float shadow = wash * std::max(0.f, facing) * (1.f - smoothstep(lineEnd, lineEnd + 4.f, depth)) * 0.25f;
         Col col = mix(pal.cellTint, pal.cellLine, shadow / (kCellWash + shadow));
-        float alpha = kCellWash + shadow;
+        alpha = kCellWash + shadow;
         col = mix(col, pal.cellLight, line);
         alpha = alpha + (1.f - alpha) * line;
         col = mix(col, pal.cellLine, rim);
         alpha = alpha + (0.95f - alpha) * rim;
-        a = cover * alpha;
         return col;
     });
     return c;
@@ -171,16 +183,7 @@ Canvas renderCoveredCell(int landNumber, int fishType) {
     Canvas c(box.width(), box.height());
     Noise noise(uint32_t(7100 + landNumber * 31 + fishType));
     const Vec2 light{-0.7071f, -0.7071f};
-    c.paint(0, 0, c.width(), c.height(), [&](float x, float y, float& a) {
-        Vec2 q{x, y}, dir;
-        float d = nearest(p.outline, q, dir);
-        bool in = insideAny(p, q);
-        float cover = coverage(in ? -d : d);
-        if (cover <= 0.f) {
-            a = 0;
-            return Col{};
-        }
-        float depth = in ? d : 0.f;
+    paintShape(c, p, [&](float x, float y, float depth, Vec2 dir, float&) {
         // Slate: a soft grain, a raised bevel (lit towards the top left), a dark joint.
         Col col = scale(base, 0.9f + 0.2f * noise.fbm(x / 7.f, y / 7.f, 3));
         float facing = -(dir.x * light.x + dir.y * light.y);
@@ -189,7 +192,6 @@ Canvas renderCoveredCell(int landNumber, int fishType) {
         float joint = 1.f - smoothstep(0.5f, 1.4f, depth);
         col = mix(col, edge, joint * 0.8f);
         col = {clamp01(col.r), clamp01(col.g), clamp01(col.b)};
-        a = cover;
         return col;
     });
     return c;
@@ -206,16 +208,8 @@ Canvas renderStone(int landNumber, int type) {
     Noise noise(uint32_t(landNumber * 1000 + s.cycleIndex));
     const Vec2 light{-0.7071f, -0.7071f};
     const float bevel = landNumber == 1 ? 3.5f : 4.5f;
-    c.paint(0, 0, c.width(), c.height(), [&](float x, float y, float& a) {
-        Vec2 q{x, y}, dir, innerDir;
-        float d = nearest(p.outline, q, dir);
-        bool in = insideAny(p, q);
-        float cover = coverage(in ? -d : d);
-        if (cover <= 0.f) {
-            a = 0;
-            return Col{};
-        }
-        float depth = in ? d : 0.f;
+    paintShape(c, p, [&](float x, float y, float depth, Vec2 dir, float&) {
+        Vec2 q{x, y}, innerDir;
         // Glaze: a gentle top-left to bottom-right gradient and soft mottling.
         float grad = 1.08f - 0.16f * (x / float(c.width()) + y / float(c.height())) * 0.5f;
         float mottle = 0.94f + 0.12f * noise.fbm(x / 9.f, y / 9.f, 3);
@@ -255,7 +249,6 @@ Canvas renderStone(int landNumber, int type) {
         float grout = 1.f - smoothstep(0.6f, 1.5f, depth);
         col = mix(col, pal.grout, grout * 0.9f);
         col = {clamp01(col.r), clamp01(col.g), clamp01(col.b)};
-        a = cover;
         return col;
     });
     return c;
