@@ -124,6 +124,16 @@ void RenderThread::wakeFromRest() {
     if (resting.load()) wake.set();
 }
 
+void RenderThread::pace(int milliseconds) {
+    // Between frames the event only means stop.  A wake meant for a rest that has just ended
+    // (the input thread saw the rest, the thread left it before the wake came) would stay set
+    // and cut every sleep short: the game would tick as fast as the processor allows.  Reset it
+    // first; a stop that came meanwhile is seen by the flag.
+    wake.reset();
+    if (stopFlag.load()) return;
+    clock->sleep(milliseconds, wake);
+}
+
 void RenderThread::run() {
     RenderLoop loop(canvas, clock);
     loop.begin();
@@ -132,7 +142,7 @@ void RenderThread::run() {
         try {
             wait = loop.frame();
         } catch (Exception* e) {
-            clock->sleep(canvas->getFramePeriod(), wake);
+            pace(canvas->getFramePeriod());
             e->release();
             continue;
         }
@@ -160,7 +170,7 @@ void RenderThread::run() {
             loop.begin();  // the frames not drawn are not caught up
             continue;
         }
-        if (wait > 0 && !stopFlag.load()) clock->sleep(wait, wake);
+        if (wait > 0) pace(wait);
     }
 }
 

@@ -97,6 +97,9 @@ public:
     static constexpr int kRestMs = 200;
 
 private:
+    // Sleeps between frames for `milliseconds` or until stopped.
+    void pace(int milliseconds);
+
     GameCanvas* canvas;  // not counted
     FrameClock* clock;
     std::atomic<bool> stopFlag{false};

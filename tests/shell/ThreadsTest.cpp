@@ -9,6 +9,7 @@
 #include "core/Ref.h"
 #include "platform/Threads.h"
 #include "shell/Event.h"
+#include "shell/FrameClock.h"
 #include "shell/GameCanvas2.h"
 #include "shell/HeadlessSession.h"
 
@@ -106,4 +107,58 @@ TEST(CanvasThreads, TheRenderThreadPresentsThroughTheWindowThread) {
     }));
     c->stop(0);
     s.pump();
+}
+
+namespace {
+
+// A clock whose time passes only in sleeps; a sleep ended by the wake passes no time.
+class SleepCountingClock : public FrameClock {
+public:
+    int64_t now() override { return t.load(); }
+    void sleep(int ms, platform::ManualResetEvent& wake) override {
+        if (wake.wait(0)) return;
+        t += ms;
+        platform::sleepMs(1);  // lets the test thread look in
+    }
+    std::atomic<int64_t> t{1000};
+};
+
+// At rest after its first frame; the rest ends the way a click ends it when the input thread
+// saw the rest a moment before the render thread left it: the wake comes after the thread's
+// own reset, while it is already on its way out.
+class LateWakeCanvas : public GameCanvas2 {
+public:
+    bool isAtRest() override {
+        const int n = restLooks++;
+        if (n == 1)
+            if (RenderThread* r = getRenderThread()) r->wakeFromRest();
+        return n == 0;
+    }
+    void tick() override {
+        GameCanvas2::tick();
+        ++ticks;
+    }
+    std::atomic<int> restLooks{0};
+    std::atomic<int> ticks{0};
+};
+
+}  // namespace
+
+TEST(CanvasThreads, AWakeThatComesAsTheRestEndsDoesNotRushTheTicks) {
+    SleepCountingClock clock;
+    HeadlessSession s(adopt<GameCanvas>(new LateWakeCanvas()), 800, 600, false);
+    auto* c = static_cast<LateWakeCanvas*>(s.canvas());
+    c->setFrameClock(&clock);
+    c->setThreadsEnabled(true);
+    c->start();
+    s.pump();
+    ASSERT_TRUE(eventually([&] { return c->restLooks.load() >= 2 && c->ticks.load() >= 2; }));
+    const int64_t t0 = clock.t.load();
+    const int ticks0 = c->ticks.load();
+    ASSERT_TRUE(eventually([&] { return c->ticks.load() >= ticks0 + 30; }));
+    const int64_t t1 = clock.t.load();
+    const int ticks1 = c->ticks.load();
+    c->stop(0);
+    // One frame period of the clock's time a tick (the first sleep may be cut by the late wake).
+    EXPECT_GE(t1 - t0, int64_t(c->getFramePeriod()) * (ticks1 - ticks0 - 2));
 }
