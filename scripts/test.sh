@@ -12,14 +12,18 @@ mode=${1:-normal}
 ./scripts/deps.sh
 if [ "$mode" = robot ]; then ./scripts/build.sh normal; else ./scripts/build.sh "$mode"; fi
 jobs=$(nproc 2>/dev/null || echo 2)
+# The smoke tests spend most of their time waiting for the game's screens, and leave a core
+# idle doing so: the suites run twice as many tests as there are cores.  The robot's runs are
+# pure computation and get a core each.
+tests=$((jobs * 2))
 case "$mode" in
   normal)
-    ctest --test-dir build --output-on-failure -j "$jobs" -LE robot ;;
+    ctest --test-dir build --output-on-failure -j "$tests" -LE robot ;;
   robot)
     ctest --test-dir build --output-on-failure -j "$jobs" -L robot ;;
   asan)
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosan ;;
+      ctest --test-dir build-asan --output-on-failure -j "$tests" -LE nosan ;;
   tsan)
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads ;;

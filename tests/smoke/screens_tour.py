@@ -6,13 +6,15 @@ statistics, the notice of "More Games" when no browser can be started (a stand-i
 finds none), the map, the playing screen, the exit dialog, the trophy room (the last level
 reached with the level code, then the completion code) and the game-over dialog (a queue left
 to fill up).  A screenshot of each is written to the work directory; the tour fails when a
-screen does not change the picture.
+screen does not change the picture.  The game-over dialog, which takes a long wait for the queue
+to fill, is a part of its own (--part game-over) so that the two parts can run side by side.
 Exit status 77 means the test cannot run here (no Xvfb or no python3-xlib).
 """
 import os
 import shutil
 import sys
 import time
+import types
 
 import menu_smoke
 import smoke
@@ -34,8 +36,75 @@ def centre(sprites, name, dialog=None, items=None):
     return ox + nums[0] + w // max(1, cols) // 2, oy + nums[1] + h // max(1, rows) // 2
 
 
+def tour_screens(ui):
+    """From the main menu: the options, the instructions, the statistics, "More Games", the map,
+    the playing screen, the exit dialog and the trophy room, back at the menu at the end."""
+    ui.click(ui.at("bOptions"))
+    ui.keep("options")
+    opened = ui.last[0]
+    # Escape leaves the options without keeping the knob that was moved.
+    knob = ui.at("butfxknob", "Options")
+    ui.drag(knob, (knob[0] - 120, knob[1]))
+    ui.keep("options-dragged")
+    ui.press("Escape")
+    ui.click(ui.at("bOptions"))
+    _, panel_images, panel_nums = menu_smoke.sprites_of(ui.items["OptionsList"])["panel"]
+    pw, ph = menu_smoke.decode_png(ui.items[panel_images[0]])[:2]
+    for _ in range(10):  # (a loaded machine may still be fading the dialog in)
+        if ui.same_area(opened, smoke.screenshot(ui.window), panel_nums[0], panel_nums[1], panel_nums[0] + pw,
+                        panel_nums[1] + ph):
+            break
+        time.sleep(0.5)
+    else:
+        ui.failures.append("options-escape (the options opened again differ from before the change)")
+    ui.keep("options-escape")
+    ui.click(ui.at("bclose", "Options"))
+    ui.click(ui.at("bInstructions"))
+    ui.keep("instructions")
+    for page in ("traditional", "strategery", "revealer", "enigma"):
+        ui.click(ui.at("bnext", "Instructions"))
+        ui.keep("instructions-" + page)
+    ui.click(ui.at("bclose", "Instructions"))
+    ui.click(ui.at("Scores"))
+    ui.keep("statistics")
+    for page in ("strategery", "revealer", "enigma"):
+        ui.click(ui.at("bnext", "hsdlg"))
+        ui.keep("statistics-" + page)
+    ui.click(ui.at("close", "hsdlg"))
+    ui.click(ui.at("MoreGames"), wait=2.0)
+    ui.keep("more-games")
+    if "WebNotice" in ui.sprites:
+        ui.click(ui.at("bok", "WebNotice"))
+    for _ in range(20):
+        if ui.in_menu():
+            break
+        time.sleep(0.5)
+    else:
+        ui.failures.append("more-games (the menu did not come back)")
+    ui.click(ui.at("StartTraditional"), wait=2.0)
+    ui.keep("map")
+    ui.click(ui.at("Start", "MapScreen"), wait=3.0)
+    ui.keep("play-traditional")
+    ui.click(ui.at("bQuit"))
+    ui.keep("exit-dialog")
+    ui.click(ui.at("bno", "ExitDialog"))
+    # The level code up to the last level, then the completion code: the trophy room.
+    ui.type_text("vr2j" * 29)
+    ui.type_text("zb4m", wait=12.0)
+    ui.keep("trophy-room")
+    # Its close button comes with the finale.
+    for _ in range(30):
+        ui.click(ui.at("bclosetrophy", "trophy"))
+        if ui.in_menu():
+            break
+    else:
+        ui.failures.append("trophy-room (never closed)")
+
+
 def main():
-    args = smoke.game_parser().parse_args()
+    ap = smoke.game_parser()
+    ap.add_argument("--part", choices=("screens", "game-over", "all"), default="all")
+    args = ap.parse_args()
     if smoke.cannot_run():
         return SKIP
     from Xlib import X, XK
@@ -145,73 +214,19 @@ def main():
                 break
             time.sleep(0.5)
         keep("menu")
-        click(at("bOptions"))
-        keep("options")
-        opened = last[0]
-        # Escape leaves the options without keeping the knob that was moved.
-        knob = at("butfxknob", "Options")
-        drag(knob, (knob[0] - 120, knob[1]))
-        keep("options-dragged")
-        press("Escape")
-        click(at("bOptions"))
-        _, panel_images, panel_nums = menu_smoke.sprites_of(items["OptionsList"])["panel"]
-        pw, ph = menu_smoke.decode_png(items[panel_images[0]])[:2]
-        for _ in range(10):  # (a loaded machine may still be fading the dialog in)
-            if same_area(opened, smoke.screenshot(window), panel_nums[0], panel_nums[1], panel_nums[0] + pw,
-                         panel_nums[1] + ph):
-                break
-            time.sleep(0.5)
-        else:
-            failures.append("options-escape (the options opened again differ from before the change)")
-        keep("options-escape")
-        click(at("bclose", "Options"))
-        click(at("bInstructions"))
-        keep("instructions")
-        for page in ("traditional", "strategery", "revealer", "enigma"):
-            click(at("bnext", "Instructions"))
-            keep("instructions-" + page)
-        click(at("bclose", "Instructions"))
-        click(at("Scores"))
-        keep("statistics")
-        for page in ("strategery", "revealer", "enigma"):
-            click(at("bnext", "hsdlg"))
-            keep("statistics-" + page)
-        click(at("close", "hsdlg"))
-        click(at("MoreGames"), wait=2.0)
-        keep("more-games")
-        if "WebNotice" in sprites:
-            click(at("bok", "WebNotice"))
-        for _ in range(20):
-            if in_menu():
-                break
-            time.sleep(0.5)
-        else:
-            failures.append("more-games (the menu did not come back)")
-        click(at("StartTraditional"), wait=2.0)
-        keep("map")
-        click(at("Start", "MapScreen"), wait=3.0)
-        keep("play-traditional")
-        click(at("bQuit"))
-        keep("exit-dialog")
-        click(at("bno", "ExitDialog"))
-        # The level code up to the last level, then the completion code: the trophy room.
-        type_text("vr2j" * 29)
-        type_text("zb4m", wait=12.0)
-        keep("trophy-room")
-        # Its close button comes with the finale.
-        for _ in range(30):
-            click(at("bclosetrophy", "trophy"))
-            if in_menu():
-                break
-        else:
-            failures.append("trophy-room (never closed)")
-        # A game whose queue is left to fill up ends in the game-over dialog.
-        click(at("StartTraditional"), wait=2.0)
-        click(at("Start", "MapScreen"), wait=1.0)
-        for _ in range(12):
-            click(at("bFeed"), wait=0.3)
-        time.sleep(40)
-        keep("game-over")
+        if args.part in ("screens", "all"):
+            tour_screens(types.SimpleNamespace(at=at, items=items, sprites=sprites, click=click, drag=drag, press=press,
+                                               same_area=same_area, type_text=type_text, in_menu=in_menu,
+                                               keep=keep, last=last, failures=failures, window=window))
+        if args.part in ("game-over", "all"):
+            # A game whose queue is left to fill up ends in the game-over dialog.
+            click(at("StartTraditional"), wait=2.0)
+            click(at("Start", "MapScreen"), wait=1.0)
+            keep("game-start")
+            for _ in range(12):
+                click(at("bFeed"), wait=0.3)
+            time.sleep(40)
+            keep("game-over")
         proc.terminate()
         proc.wait(timeout=10)
         proc = None
