@@ -68,14 +68,26 @@ TEST(SdlAudioOutput, DiskDriverGetsTheMix) {
     e.setSampleLoop(id, true);
     ASSERT_GE(e.playSample(id), 0);
     // Wait (without a time assertion: the limit only guards against hanging) for sound to land.
+    // The driver writes faster than real time, so only what is new is read each time, and the
+    // look ends after a minute of audio: a slow (instrumented) reader never falls behind for ever.
     bool heard = false;
-    for (int tries = 0; tries < 600 && !heard; ++tries) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<char> chunk(1 << 16);
+    size_t seen = 0;
+    const size_t enough = size_t(22050) * 2 * 2 * 60;
+    for (int tries = 0; tries < 600 && !heard && seen < enough; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream f(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        for (size_t i = 0; i + 1 < bytes.size() && !heard; i += 2) {
-            int16_t s = int16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
-            if (std::abs(int(s)) > 4000) heard = true;
+        f.clear();
+        while (!heard && seen < enough) {
+            f.read(chunk.data(), std::streamsize(chunk.size() & ~size_t(1)));
+            const size_t got = size_t(f.gcount()) & ~size_t(1);
+            if (got == 0) break;
+            for (size_t i = 0; i < got && !heard; i += 2) {
+                const int16_t s = int16_t(uint8_t(chunk[i]) | (uint8_t(chunk[i + 1]) << 8));
+                if (std::abs(int(s)) > 4000) heard = true;
+            }
+            seen += got;
+            if (size_t(f.gcount()) != got) f.seekg(std::streamoff(seen));  // an odd byte: read it again
         }
     }
     e.close();
