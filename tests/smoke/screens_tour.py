@@ -14,7 +14,6 @@ import os
 import shutil
 import sys
 import time
-import types
 
 import menu_smoke
 import smoke
@@ -34,71 +33,6 @@ def centre(sprites, name, dialog=None, items=None):
     w, h = menu_smoke.decode_png(items[images[0]])[:2]
     cols, rows = (nums[2], nums[3]) if len(nums) > 3 else (1, 1)  # a plain sprite has one frame
     return ox + nums[0] + w // max(1, cols) // 2, oy + nums[1] + h // max(1, rows) // 2
-
-
-def tour_screens(ui):
-    """From the main menu: the options, the instructions, the statistics, "More Games", the map,
-    the playing screen, the exit dialog and the trophy room, back at the menu at the end."""
-    ui.click(ui.at("bOptions"))
-    ui.keep("options")
-    opened = ui.last[0]
-    # Escape leaves the options without keeping the knob that was moved.
-    knob = ui.at("butfxknob", "Options")
-    ui.drag(knob, (knob[0] - 120, knob[1]))
-    ui.keep("options-dragged")
-    ui.press("Escape")
-    ui.click(ui.at("bOptions"))
-    _, panel_images, panel_nums = menu_smoke.sprites_of(ui.items["OptionsList"])["panel"]
-    pw, ph = menu_smoke.decode_png(ui.items[panel_images[0]])[:2]
-    for _ in range(10):  # (a loaded machine may still be fading the dialog in)
-        if ui.same_area(opened, smoke.screenshot(ui.window), panel_nums[0], panel_nums[1], panel_nums[0] + pw,
-                        panel_nums[1] + ph):
-            break
-        time.sleep(0.5)
-    else:
-        ui.failures.append("options-escape (the options opened again differ from before the change)")
-    ui.keep("options-escape")
-    ui.click(ui.at("bclose", "Options"))
-    ui.click(ui.at("bInstructions"))
-    ui.keep("instructions")
-    for page in ("traditional", "strategery", "revealer", "enigma"):
-        ui.click(ui.at("bnext", "Instructions"))
-        ui.keep("instructions-" + page)
-    ui.click(ui.at("bclose", "Instructions"))
-    ui.click(ui.at("Scores"))
-    ui.keep("statistics")
-    for page in ("strategery", "revealer", "enigma"):
-        ui.click(ui.at("bnext", "hsdlg"))
-        ui.keep("statistics-" + page)
-    ui.click(ui.at("close", "hsdlg"))
-    ui.click(ui.at("MoreGames"), wait=2.0)
-    ui.keep("more-games")
-    if "WebNotice" in ui.sprites:
-        ui.click(ui.at("bok", "WebNotice"))
-    for _ in range(20):
-        if ui.in_menu():
-            break
-        time.sleep(0.5)
-    else:
-        ui.failures.append("more-games (the menu did not come back)")
-    ui.click(ui.at("StartTraditional"), wait=2.0)
-    ui.keep("map")
-    ui.click(ui.at("Start", "MapScreen"), wait=3.0)
-    ui.keep("play-traditional")
-    ui.click(ui.at("bQuit"))
-    ui.keep("exit-dialog")
-    ui.click(ui.at("bno", "ExitDialog"))
-    # The level code up to the last level, then the completion code: the trophy room.
-    ui.type_text("vr2j" * 29)
-    ui.type_text("zb4m", wait=12.0)
-    ui.keep("trophy-room")
-    # Its close button comes with the finale.
-    for _ in range(30):
-        ui.click(ui.at("bclosetrophy", "trophy"))
-        if ui.in_menu():
-            break
-    else:
-        ui.failures.append("trophy-room (never closed)")
 
 
 def main():
@@ -215,9 +149,68 @@ def main():
             time.sleep(0.5)
         keep("menu")
         if args.part in ("screens", "all"):
-            tour_screens(types.SimpleNamespace(at=at, items=items, sprites=sprites, click=click, drag=drag, press=press,
-                                               same_area=same_area, type_text=type_text, in_menu=in_menu,
-                                               keep=keep, last=last, failures=failures, window=window))
+            # The options, the instructions, the statistics, "More Games", the map, the playing
+            # screen, the exit dialog and the trophy room, back at the menu at the end.
+            click(at("bOptions"))
+            keep("options")
+            opened = last[0]
+            # Escape leaves the options without keeping the knob that was moved.
+            knob = at("butfxknob", "Options")
+            drag(knob, (knob[0] - 120, knob[1]))
+            keep("options-dragged")
+            press("Escape")
+            click(at("bOptions"))
+            _, panel_images, panel_nums = menu_smoke.sprites_of(items["OptionsList"])["panel"]
+            pw, ph = menu_smoke.decode_png(items[panel_images[0]])[:2]
+            for _ in range(10):  # (a loaded machine may still be fading the dialog in)
+                if same_area(opened, smoke.screenshot(window), panel_nums[0], panel_nums[1], panel_nums[0] + pw,
+                             panel_nums[1] + ph):
+                    break
+                time.sleep(0.5)
+            else:
+                failures.append("options-escape (the options opened again differ from before the change)")
+            keep("options-escape")
+            click(at("bclose", "Options"))
+            click(at("bInstructions"))
+            keep("instructions")
+            for page in ("traditional", "strategery", "revealer", "enigma"):
+                click(at("bnext", "Instructions"))
+                keep("instructions-" + page)
+            click(at("bclose", "Instructions"))
+            click(at("Scores"))
+            keep("statistics")
+            for page in ("strategery", "revealer", "enigma"):
+                click(at("bnext", "hsdlg"))
+                keep("statistics-" + page)
+            click(at("close", "hsdlg"))
+            click(at("MoreGames"), wait=2.0)
+            keep("more-games")
+            if "WebNotice" in sprites:
+                click(at("bok", "WebNotice"))
+            for _ in range(20):
+                if in_menu():
+                    break
+                time.sleep(0.5)
+            else:
+                failures.append("more-games (the menu did not come back)")
+            click(at("StartTraditional"), wait=2.0)
+            keep("map")
+            click(at("Start", "MapScreen"), wait=3.0)
+            keep("play-traditional")
+            click(at("bQuit"))
+            keep("exit-dialog")
+            click(at("bno", "ExitDialog"))
+            # The level code up to the last level, then the completion code: the trophy room.
+            type_text("vr2j" * 29)
+            type_text("zb4m", wait=12.0)
+            keep("trophy-room")
+            # Its close button comes with the finale.
+            for _ in range(30):
+                click(at("bclosetrophy", "trophy"))
+                if in_menu():
+                    break
+            else:
+                failures.append("trophy-room (never closed)")
         if args.part in ("game-over", "all"):
             # A game whose queue is left to fill up ends in the game-over dialog.
             click(at("StartTraditional"), wait=2.0)
