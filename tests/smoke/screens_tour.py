@@ -68,7 +68,8 @@ def main():
     with open(os.path.join(opener_dir, "xdg-open"), "w") as f:
         f.write("#!/bin/sh\necho 'xdg-open: no method available for opening '\"$1\"'' >&2\nexit 3\n")
     os.chmod(os.path.join(opener_dir, "xdg-open"), 0o755)
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(args.work, "config"), SDL_VIDEODRIVER="x11",
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(args.work, "config"),
+               XDG_DATA_HOME=os.path.join(args.work, "data"), SDL_VIDEODRIVER="x11",
                SDL_AUDIODRIVER="dummy", PATH=opener_dir + os.pathsep + os.environ.get("PATH", ""))
 
     xvfb, name = smoke.start_xvfb()

@@ -32,11 +32,21 @@ QUARTERS = [(200, 40, 40), (40, 160, 60), (40, 70, 200), (230, 200, 40)]
 
 def write_png(path, width, height, pixel):
     """A truecolour-with-alpha PNG whose pixel (x, y) is pixel(x, y) -> (r, g, b, a)."""
-    rows = bytearray()
+    rows = []
     for y in range(height):
-        rows.append(0)
+        row = bytearray()
         for x in range(width):
-            rows.extend(pixel(x, y))
+            row.extend(pixel(x, y))
+        rows.append(row)
+    write_png_rows(path, width, height, rows, alpha=True)
+
+
+def write_png_rows(path, width, height, rows, alpha=False):
+    """A truecolour PNG of `rows`, each the bytes r, g, b (and a when `alpha`) of a row's pixels."""
+    data = bytearray()
+    for row in rows:
+        data.append(0)
+        data.extend(row)
 
     def chunk(kind, data):
         body = kind + data
@@ -44,8 +54,8 @@ def write_png(path, width, height, pixel):
 
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 6)))
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(data), 6)))
         f.write(chunk(b"IEND", b""))
 
 
@@ -204,8 +214,9 @@ def stop(proc, xvfb):
 
 def prepare_app(program, archive, work):
     """A fresh folder `work` with the program and the archive beside it in work/app, and the
-    environment to start it under X: its own settings folder, SDL on X11 with the dummy sound
-    driver, and the system libraries' known leaks suppressed for LeakSanitizer builds.
+    environment to start it under X: its own settings and data folders, SDL on X11 with the
+    dummy sound driver, and the system libraries' known leaks suppressed for LeakSanitizer
+    builds.
     Returns (program path, app folder, environment)."""
     shutil.rmtree(work, ignore_errors=True)
     app = os.path.join(work, "app")
@@ -215,6 +226,7 @@ def prepare_app(program, archive, work):
     shutil.copy2(archive, os.path.join(app, "tesselarui.bin"))
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    env["XDG_DATA_HOME"] = os.path.join(work, "data")
     env["SDL_VIDEODRIVER"] = "x11"
     env["SDL_AUDIODRIVER"] = "dummy"
     supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
@@ -276,6 +288,7 @@ def main():
 
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = os.path.join(args.work, "config")
+    env["XDG_DATA_HOME"] = os.path.join(args.work, "data")
     env["SDL_VIDEODRIVER"] = "x11"
     # Under LeakSanitizer, leaks of system libraries are not the program's.
     supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
