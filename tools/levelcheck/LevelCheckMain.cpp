@@ -10,7 +10,7 @@
 #include <string>    // paths
 
 #include "tools/contentgen/levels/LevelContent.h"  // generated items
-#include "tools/levelcheck/LevelCheck.h"           // the check
+#include "levelmaker/LevelCheck.h"           // the check
 
 int main(int argc, char** argv) {
     levelcheck::MemoryItems items;

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "game/geometry/LandTables.h"
-#include "tools/contentgen/levels/Boards.h"
-#include "tools/contentgen/levels/ImageEncode.h"
-#include "tools/contentgen/levels/Lands.h"
+#include "levelmaker/Boards.h"
+#include "levelmaker/ImageEncode.h"
+#include "levelmaker/Lands.h"
 #include "tools/contentgen/levels/LevelContent.h"
-#include "tools/contentgen/levels/Raster.h"
-#include "tools/levelcheck/LevelCheck.h"
+#include "levelmaker/Raster.h"
+#include "levelmaker/LevelCheck.h"
 
 using namespace contentgen::levels;
 using levelcheck::MemoryItems;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/geometry/LevelTables.h"
-#include "tools/contentgen/levels/Boards.h"
+#include "levelmaker/Boards.h"
 #include "tools/contentgen/levels/ColourMeasure.h"
-#include "tools/contentgen/levels/Lands.h"
+#include "levelmaker/Lands.h"
 #include "tools/contentgen/levels/TileArt.h"
 
 using namespace contentgen::levels;

@@ -9,8 +9,8 @@
 #include "game/geometry/LandTables.h"
 #include "game/geometry/LevelTables.h"
 #include "tools/contentgen/levels/LevelContent.h"
-#include "tools/contentgen/levels/Lands.h"
-#include "tools/contentgen/levels/TableWriter.h"
+#include "levelmaker/Lands.h"
+#include "levelmaker/TableWriter.h"
 
 using namespace contentgen::levels;
 

@@ -2,13 +2,14 @@
 #include <algorithm>  // max
 #include <cstdio>     // snprintf
 
-#include "tools/contentgen/levels/Boards.h"        // plans
-#include "tools/contentgen/levels/Lands.h"         // cells and stones
+#include "levelmaker/Boards.h"        // plans
+#include "levelmaker/Lands.h"         // cells and stones
 #include "tools/contentgen/levels/LevelContent.h"  // the API
-#include "tools/contentgen/levels/Raster.h"        // Canvas
+#include "levelmaker/Raster.h"        // Canvas
 #include "tools/contentgen/levels/TileArt.h"       // cells, stones, digits
 
 namespace contentgen::levels {
+using namespace ::levelmaker;  // lands, boards, encoders
 
 namespace {
 

@@ -11,7 +11,13 @@
 #include <string>   // item names
 #include <vector>   // item lists and bytes
 
+#include "levelmaker/Layout.h"  // BoardLayout
+
 namespace contentgen::levels {
+
+// The level-making library (lands, boards, encoders) is used here as if it were part of this
+// namespace.
+using namespace ::levelmaker;
 
 // One archive item: its name and its bytes.
 struct GeneratedItem {
@@ -56,19 +62,6 @@ std::vector<GeneratedItem> generateAll();
 // generateAll: no pictures.
 std::vector<GeneratedItem> generateLevelData();
 
-// The canvas parameters the boards are laid out for (the "<data>" numbers of "datfile" must
-// agree): board origin, the Strategery loss line and right edge, the snap distance and the
-// top and bottom of the board band on screen.
-struct BoardLayout {
-    int originX = 20;
-    int originY = 48;
-    int lossLineX = 160;
-    int rightEdgeX = 780;
-    int snapDistance = 16;
-    int boardTop = 44;      // below the top strip
-    int boardBottom = 410;  // above the queue band
-};
-const BoardLayout& boardLayout();
 
 // A picture for the contact sheet: width x height pixels 0xAARRGGBB, rows top to bottom.
 struct PreviewImage {

@@ -1,12 +1,13 @@
 // The level data items: land tables, formation and puzzle texts, level offsets.
 #include <string>  // text building
 
-#include "tools/contentgen/levels/Boards.h"        // plans
+#include "levelmaker/Boards.h"        // plans
 #include "tools/contentgen/levels/LevelContent.h"  // the API
-#include "tools/contentgen/levels/Lands.h"         // tables
-#include "tools/contentgen/levels/TableWriter.h"   // record layouts
+#include "levelmaker/Lands.h"         // tables
+#include "levelmaker/TableWriter.h"   // record layouts
 
 namespace contentgen::levels {
+using namespace ::levelmaker;  // lands, boards, encoders
 
 namespace {
 
@@ -26,11 +27,6 @@ void appendNumbers(std::string& out, const std::vector<int>& numbers) {
 const char* const kFormationPrefix[4] = {"traditionalLevel", "", "mosaicLevel", "actionLevel"};
 
 }  // namespace
-
-const BoardLayout& boardLayout() {
-    static const BoardLayout layout;
-    return layout;
-}
 
 std::vector<GeneratedItem> generateLandTables() {
     std::vector<GeneratedItem> items;

@@ -3,14 +3,15 @@
 #include <algorithm>  // min, max
 #include <cmath>      // sin, cos, pow
 
-#include "tools/contentgen/levels/Boards.h"        // cover layout
-#include "tools/contentgen/levels/ImageEncode.h"   // JPEG
+#include "levelmaker/Boards.h"        // cover layout
+#include "levelmaker/ImageEncode.h"   // JPEG
 #include "tools/contentgen/levels/LevelContent.h"  // GeneratedItem
-#include "tools/contentgen/levels/Raster.h"        // Canvas
-#include "tools/contentgen/levels/Rng.h"           // choices
+#include "levelmaker/Raster.h"        // Canvas
+#include "levelmaker/Rng.h"           // choices
 #include "tools/contentgen/levels/TileArt.h"       // palettes
 
 namespace contentgen::levels {
+using namespace ::levelmaker;  // lands, boards, encoders
 
 namespace {
 

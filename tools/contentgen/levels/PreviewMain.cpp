@@ -4,9 +4,9 @@
 #include <string>   // paths
 #include <vector>   // bytes
 
-#include "tools/contentgen/levels/ImageEncode.h"   // PNG of the panels
+#include "levelmaker/ImageEncode.h"   // PNG of the panels
 #include "tools/contentgen/levels/LevelContent.h"  // the items
-#include "tools/contentgen/levels/Raster.h"        // Canvas
+#include "levelmaker/Raster.h"        // Canvas
 
 namespace {
 

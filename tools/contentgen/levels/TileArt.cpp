@@ -3,11 +3,12 @@
 #include <algorithm>  // min, max
 #include <cmath>      // sqrt
 
-#include "tools/contentgen/levels/ImageEncode.h"   // PNG
-#include "tools/contentgen/levels/Lands.h"         // cells and stones
+#include "levelmaker/ImageEncode.h"   // PNG
+#include "levelmaker/Lands.h"         // cells and stones
 #include "tools/contentgen/levels/LevelContent.h"  // GeneratedItem
 
 namespace contentgen::levels {
+using namespace ::levelmaker;  // lands, boards, encoders
 
 namespace {
 

@@ -3,9 +3,10 @@
 // board cells, plus the Enigma tray images and a small stroked digit font.
 #include <string>  // labels
 
-#include "tools/contentgen/levels/Raster.h"  // Canvas, Col
+#include "levelmaker/Raster.h"  // Canvas, Col
 
 namespace contentgen::levels {
+using namespace ::levelmaker;  // lands, boards, encoders
 
 struct LandPalette {
     Col stones[6];     // stone glazes, far apart from each other (see stoneColourDistance)

@@ -1,4 +1,4 @@
-#include "tools/contentgen/levels/Lands.h"
+#include "levelmaker/Lands.h"
 
 #include <algorithm>  // sort
 #include <cstdlib>    // abort
@@ -7,12 +7,12 @@
 #include <memory>     // unique_ptr
 #include <set>        // used classes
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 namespace {
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
-    std::fprintf(stderr, "contentgen levels: %s: %s\n", what, detail.c_str());
+    std::fprintf(stderr, "level maker: %s: %s\n", what, detail.c_str());
     std::abort();
 }
 
@@ -408,4 +408,4 @@ const Land& land(int number) {
     return *lands[number - 1];
 }
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

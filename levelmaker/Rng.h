@@ -3,7 +3,7 @@
 // generated content is reproducible.
 #include <cstdint>  // uint64_t
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 class Rng {
 public:
@@ -24,4 +24,4 @@ private:
     uint64_t state;
 };
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

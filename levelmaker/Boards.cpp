@@ -1,4 +1,4 @@
-#include "tools/contentgen/levels/Boards.h"
+#include "levelmaker/Boards.h"
 
 #include <algorithm>  // sort, shuffle-like swaps, min, max
 #include <cmath>      // sqrt, lround
@@ -9,17 +9,17 @@
 
 #include "game/geometry/LevelTables.h"            // land of each level, bag recipes
 #include "game/modes/StrategeryRules.h"            // the pace of Strategery boards
-#include "tools/contentgen/levels/LevelContent.h"  // boardLayout
-#include "tools/contentgen/levels/Lands.h"         // cells and stones
-#include "tools/contentgen/levels/Rng.h"           // seeded choices
-#include "tools/contentgen/levels/Shapes.h"        // figures
+#include "levelmaker/Layout.h"  // boardLayout
+#include "levelmaker/Lands.h"         // cells and stones
+#include "levelmaker/Rng.h"           // seeded choices
+#include "levelmaker/Shapes.h"        // figures
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "contentgen levels: %s\n", what.c_str());
+    std::fprintf(stderr, "level maker: %s\n", what.c_str());
     std::abort();
 }
 
@@ -540,4 +540,4 @@ const std::vector<PuzzlePlan>& puzzlePlans() {
     return plans;
 }
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

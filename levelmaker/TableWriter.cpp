@@ -1,8 +1,8 @@
-#include "tools/contentgen/levels/TableWriter.h"
+#include "levelmaker/TableWriter.h"
 
 #include <stdexcept>  // invalid_argument
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::vector<uint8_t> writeStoneTypes(const std::vector<StoneTypeRow>& rows) {
     return b;
 }
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

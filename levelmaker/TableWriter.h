@@ -11,7 +11,7 @@
 #include <string>   // names
 #include <vector>   // bytes
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 struct PointRow {
     int x = 0;
@@ -48,4 +48,4 @@ std::vector<uint8_t> writeFishes(const std::vector<FishRow>& rows);
 std::vector<uint8_t> writeFishTypes(const std::vector<FishTypeRow>& rows);
 std::vector<uint8_t> writeStoneTypes(const std::vector<StoneTypeRow>& rows);
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

@@ -1,4 +1,4 @@
-#include "tools/contentgen/levels/Shapes.h"
+#include "levelmaker/Shapes.h"
 
 #include <algorithm>   // min, max
 #include <cmath>       // hypot, atan2
@@ -7,7 +7,7 @@
 #include <functional>  // figure functions
 #include <memory>      // owned figures
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 namespace {
 
@@ -280,8 +280,8 @@ const std::vector<const BoardShape*>& boardShapes() {
 const BoardShape& boardShape(const std::string& name) {
     for (const BoardShape* s : boardShapes())
         if (s->name() == name) return *s;
-    std::fprintf(stderr, "contentgen levels: no board shape %s\n", name.c_str());
+    std::fprintf(stderr, "level maker: no board shape %s\n", name.c_str());
     std::abort();
 }
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

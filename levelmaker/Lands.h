@@ -11,9 +11,9 @@
 #include <string>  // names
 #include <vector>  // tables
 
-#include "tools/contentgen/levels/Lattice.h"  // Tiling, Polyform
+#include "levelmaker/Lattice.h"  // Tiling, Polyform
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 // One board cell of a land's picture.
 struct LandCell {
@@ -74,4 +74,4 @@ private:
 // The land with number 1..3 (built once, on first use; the same every run).
 const Land& land(int number);
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

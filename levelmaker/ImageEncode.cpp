@@ -1,4 +1,4 @@
-#include "tools/contentgen/levels/ImageEncode.h"
+#include "levelmaker/ImageEncode.h"
 
 #include <csetjmp>    // libpng / libjpeg error returns
 #include <cstdio>     // FILE for jpeglib.h
@@ -8,9 +8,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "tools/contentgen/levels/Raster.h"  // Canvas
+#include "levelmaker/Raster.h"  // Canvas
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::vector<uint8_t> encodeJpeg(const Canvas& c, int quality) {
     return out;
 }
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

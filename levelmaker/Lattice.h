@@ -13,7 +13,7 @@
 #include <string>  // stems
 #include <vector>  // cells, polygons
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 struct IVec {
     int u = 0;
@@ -96,4 +96,4 @@ private:
     std::vector<std::vector<CellKey>> neighbourOffsets;  // per kind, relative n1/n2
 };
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

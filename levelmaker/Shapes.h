@@ -4,7 +4,7 @@
 #include <string>  // names
 #include <vector>  // the list
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 class BoardShape {
 public:
@@ -35,4 +35,4 @@ const std::vector<const BoardShape*>& boardShapes();
 // The figure with that name (aborts when there is none: a generator bug).
 const BoardShape& boardShape(const std::string& name);
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

@@ -4,7 +4,7 @@
 #include <cstdint>  // uint8_t
 #include <vector>   // bytes
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 class Canvas;
 
@@ -13,4 +13,4 @@ std::vector<uint8_t> encodePng(const Canvas& c, bool withAlpha = true);
 // Quality 1..100, 4:2:0 sampling off (full-resolution colour), no metadata.
 std::vector<uint8_t> encodeJpeg(const Canvas& c, int quality = 90);
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

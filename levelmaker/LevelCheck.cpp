@@ -1,4 +1,4 @@
-#include "tools/levelcheck/LevelCheck.h"
+#include "levelmaker/LevelCheck.h"
 
 #include <algorithm>  // sort, min, max
 #include <climits>    // INT_MAX

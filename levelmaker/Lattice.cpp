@@ -1,10 +1,10 @@
-#include "tools/contentgen/levels/Lattice.h"
+#include "levelmaker/Lattice.h"
 
 #include <algorithm>  // sort, min, max
 #include <climits>    // INT_MAX
 #include <set>        // enumeration
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 namespace {
 
@@ -167,4 +167,4 @@ std::vector<Polyform> Tiling::enumerate(int size) const {
     return std::vector<Polyform>(current.begin(), current.end());
 }
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

@@ -2,7 +2,7 @@
 // The boards of every level, planned once: which cells of its land's picture each formation
 // and puzzle uses, where the level offsets put it on screen, and how each puzzle is tiled.
 //
-// Screen rules the plans keep (with the layout of LevelContent.h): Traditional and Revealer
+// Screen rules the plans keep (with the layout of Layout.h): Traditional and Revealer
 // boards lie inside the board band (y 44..410) and x 20..780; Strategery boards start right of
 // the loss line + 120 and run far to the right in up to 8 groups, each group a figure of its
 // own with a gap before the next, so no stone can join two groups, and far enough from the loss
@@ -12,7 +12,7 @@
 #include <string>  // titles, cover words
 #include <vector>  // cells
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 struct FormationPlan {
     int mode = 0;        // 0 Traditional, 2 Revealer, 3 Strategery
@@ -63,4 +63,4 @@ VeilRect veilRect(int index);  // index 1..6, relative to the board origin
 // "EnigmaPicture<g>" for cover 0, "EnigmaVeil<g>a".."f" for covers 1..6 (g = 1..6).
 std::string coverWord(int group, int index);
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

@@ -6,7 +6,7 @@
 #include <functional>  // per-pixel painters
 #include <vector>      // pixels
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 struct Col {
     float r = 0, g = 0, b = 0;
@@ -95,4 +95,4 @@ private:
     uint32_t seed;
 };
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker

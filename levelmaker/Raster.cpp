@@ -1,9 +1,9 @@
-#include "tools/contentgen/levels/Raster.h"
+#include "levelmaker/Raster.h"
 
 #include <algorithm>  // min, max
 #include <cmath>      // sqrt, floor, lround
 
-namespace contentgen::levels {
+namespace levelmaker {
 
 float clamp01(float v) { return v < 0.f ? 0.f : v > 1.f ? 1.f : v; }
 
@@ -233,4 +233,4 @@ float Noise::fbm(float x, float y, int octaves, float gain) const {
     return sum / norm;
 }
 
-}  // namespace contentgen::levels
+}  // namespace levelmaker
