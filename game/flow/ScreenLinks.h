@@ -6,6 +6,11 @@
 // (yet) is simply shown and hidden as a dialog.
 //
 // Every call is made by the canvas while it holds its own monitor.
+#include <string>  // picture ids and names
+#include <vector>  // the pictures listed
+
+#include "core/Ref.h"            // thumbnails
+#include "gfx/Image.h"           // thumbnails
 #include "sprites/SpriteBase.h"  // the screens' base
 
 class AudioClip;
@@ -96,6 +101,39 @@ public:
     virtual void setUser(User* settings) = 0;
     // Fills the page with the records of a mode.
     virtual void showStats(int mode) = 0;
+};
+
+// "Your Pictures" ("Pictures"): the player's own pictures, each kept with a level made of it.
+// The canvas fills the list and starts, deletes and adds; the screen shows the list and the
+// player's choices and hands them back as requests, one at a time.
+class PicturesLink {
+public:
+    // One kept picture as the list shows it.
+    struct Item {
+        std::string id;            // the store's id (hex digits)
+        std::string name;          // the file name the player gave
+        Ref<Image> thumbnail;      // 160 x 120 (may be unloaded)
+        int bestScore[4] = {};     // by mode (0, 2, 3 are played), 0: never won
+        int bestSeconds[4] = {};   // the time of that best game, in seconds
+    };
+    struct Request {
+        enum Kind { None, Play, Delete, Back } kind = None;
+        std::string id;            // Play, Delete
+        int mode = 0;              // Play: 0 Traditional, 2 Revealer, 3 Strategery
+    };
+    virtual ~PicturesLink() = default;
+    // Shows the screen with these pictures (newest first), the mode picked, and `selected`
+    // chosen (the first picture when it is not listed).
+    virtual void openList(const std::vector<Item>& items, int mode, const std::string& selected) = 0;
+    // Hides the screen.
+    virtual void closeList() = 0;
+    // The mode the player has picked (0, 2 or 3).
+    virtual int getPickedMode() const = 0;
+    // A line of text for the player under the list (what is being made, what went wrong); an
+    // empty text clears it.
+    virtual void showMessage(const char* text) = 0;
+    // The player's next request since the last call (kind None when there is none).
+    virtual Request takeRequest() = 0;
 };
 
 // Looks a screen up as one of the interfaces above (null when the sprite is missing or is not
