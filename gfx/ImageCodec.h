@@ -35,6 +35,16 @@ bool decodeGif(const uint8_t* data, size_t size, Decoded& out);
 bool decodePng(const uint8_t* data, size_t size, Decoded& out);
 // A JPEG through libjpeg: colour, greyscale (grey pixels) and CMYK/YCCK files; always opaque.
 bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out);
+// Limits and scaling of a JPEG decode (0: none).  A large picture that is only shown small is
+// decoded at the smallest of libjpeg's scales 1/8, 1/4, 1/2 that keeps it at least minWidth x
+// minHeight; a file of more than maxPixels, or whose decoding needs more than maxWorkBytes for
+// whole-image buffers (progressive files), fails.
+struct JpegScaling {
+    int minWidth = 0, minHeight = 0;
+    uint64_t maxPixels = 0;
+    size_t maxWorkBytes = 0;
+};
+bool decodeJpegScaled(const uint8_t* data, size_t size, const JpegScaling& scaling, Decoded& out);
 
 // Picks the decoder from the first bytes ("GIF87a"/"GIF89a", the PNG signature, else JPEG).
 // Fewer than 7 bytes never decode.  On failure `out` is left empty.

@@ -31,13 +31,26 @@ inline uint32_t fromCmyk(const uint8_t* p) {
 
 // The part that may be left by longjmp: holds no object with a destructor.  `pixels` and
 // `line` are owned by the caller, who frees them whatever happens.
-bool decodeInto(jpeg_decompress_struct* cinfo, ErrorManager* err, const uint8_t* data, size_t size,
+bool decodeInto(jpeg_decompress_struct* cinfo, ErrorManager* err, const uint8_t* data, size_t size, const JpegScaling& scaling,
                 uint32_t* volatile* pixels, uint8_t* volatile* line, int* width, int* height) {
     if (setjmp(err->back)) return false;
     jpeg_create_decompress(cinfo);
+    // Bounds the whole-image buffers a progressive or multi-scan file needs: past it libjpeg
+    // has no backing store and fails.
+    if (scaling.maxWorkBytes > 0) cinfo->mem->max_memory_to_use = long(scaling.maxWorkBytes);
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
     if (!sizeAllowed(cinfo->image_width, cinfo->image_height)) return false;
+    if (scaling.maxPixels > 0 && uint64_t(cinfo->image_width) * cinfo->image_height > scaling.maxPixels) return false;
+    // The smallest of libjpeg's scales 1/8, 1/4, 1/2 that keeps the picture at least as large
+    // as asked (1/1 when none does).
+    for (unsigned denom = 8; denom >= 2; denom /= 2)
+        if (scaling.minWidth > 0 && scaling.minHeight > 0 && cinfo->image_width / denom >= unsigned(scaling.minWidth) &&
+            cinfo->image_height / denom >= unsigned(scaling.minHeight)) {
+            cinfo->scale_num = 1;
+            cinfo->scale_denom = denom;
+            break;
+        }
     // Colour and greyscale files come out as blue, green, red, alpha 255 directly; CMYK files
     // are converted here.
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
@@ -67,7 +80,9 @@ bool decodeInto(jpeg_decompress_struct* cinfo, ErrorManager* err, const uint8_t*
 
 }  // namespace
 
-bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out) {
+bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out) { return decodeJpegScaled(data, size, JpegScaling(), out); }
+
+bool decodeJpegScaled(const uint8_t* data, size_t size, const JpegScaling& scaling, Decoded& out) {
     out = Decoded();
     if (data == nullptr || size < 2) return false;
     jpeg_decompress_struct cinfo;
@@ -78,7 +93,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out) {
     uint32_t* volatile pixels = nullptr;
     uint8_t* volatile line = nullptr;
     int width = 0, height = 0;
-    const bool ok = decodeInto(&cinfo, &err, data, size, &pixels, &line, &width, &height);
+    const bool ok = decodeInto(&cinfo, &err, data, size, scaling, &pixels, &line, &width, &height);
     jpeg_destroy_decompress(&cinfo);
     delete[] line;
     std::unique_ptr<uint32_t[]> owned(pixels);
