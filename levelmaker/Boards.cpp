@@ -227,19 +227,19 @@ const char* const kPuzzleFigures[36] = {"Diamond", "Heart",   "Cross",   "House"
 
 const BoardLayout& layout() { return boardLayout(); }
 
-FormationPlan planSingle(int mode, int level) {
+// A one-figure board of about `target` cells on the land, centred in the board band.
+FormationPlan planFigure(int mode, int level, int landNumber, const std::string& name, int target) {
     FormationPlan p;
     p.mode = mode;
     p.level = level;
-    p.land = geometry::landOfLevel(mode, level);
+    p.land = landNumber;
     const Land& L = land(p.land);
-    const char* name = mode == 0 ? kTraditionalFigures[level - 1] : kRevealerFigures[level - 1];
-    int target = mode == 0 ? int(std::lround(28 + 5.2 * (level - 1))) : int(std::lround(36 + 5.5 * (level - 1)));
     const BoardLayout& lay = layout();
     double maxW = 740, maxH = std::min(L.regionHeight - 4, lay.boardBottom - lay.boardTop - 6);
     Membership in = figure(L, boardShape(name), target, maxW, maxH, 60);
     p.titles.push_back(name);
     p.groups.push_back(cellsOf(in));
+    if (p.groups[0].empty()) return p;
     Box b = boxOf(L, p.groups[0]);
     p.offsetX = 400 - lay.originX - (b.x0 + b.x1) / 2;
     p.offsetY = (lay.boardTop + lay.boardBottom) / 2 - lay.originY - (b.y0 + b.y1) / 2;
@@ -248,6 +248,12 @@ FormationPlan planSingle(int mode, int level) {
     if (top < lay.boardTop) p.offsetY += lay.boardTop - top;
     if (bottom > lay.boardBottom) p.offsetY -= bottom - lay.boardBottom;
     return p;
+}
+
+FormationPlan planSingle(int mode, int level) {
+    const char* name = mode == 0 ? kTraditionalFigures[level - 1] : kRevealerFigures[level - 1];
+    int target = mode == 0 ? int(std::lround(28 + 5.2 * (level - 1))) : int(std::lround(36 + 5.5 * (level - 1)));
+    return planFigure(mode, level, geometry::landOfLevel(mode, level), name, target);
 }
 
 // Mean cells per stone the bag of the land deals at `level`, weighted by the recipe's counts.
@@ -277,9 +283,9 @@ int firstLevelsPitch(int level) {
 // (strategery_rules::paceRoom) right of the start of the group before it, and else a gap wider
 // than any cell after it (no stone joins two groups). Returns where the board ends; `most`
 // gets the largest room a group needs.
-double layParade(const Land& L, int level, int target, int groups, FormationPlan& p, int& most) {
+double layParade(const Land& L, int level, int target, const std::vector<std::string>& names, FormationPlan& p, int& most) {
     const BoardLayout& lay = layout();
-    const int figures = int(sizeof(kParadeFigures) / sizeof(kParadeFigures[0]));
+    const int groups = int(names.size());
     const double perStone = cellsPerDealtStone(L, level);
     double maxH = std::min(L.regionHeight - 4, lay.boardBottom - lay.boardTop - 6);
     double cursor = 40;
@@ -288,7 +294,7 @@ double layParade(const Land& L, int level, int target, int groups, FormationPlan
     p.groups.clear();
     most = 0;
     for (int g = 0; g < groups; ++g) {
-        const char* name = kParadeFigures[(level * 5 + g * 3) % figures];
+        const std::string& name = names[size_t(g)];
         std::vector<int> cells = cellsOf(figure(L, boardShape(name), target, 380, maxH, cursor));
         // Later groups move right until the pitch holds (the cells may change a little with
         // the shift, and with them the room needed).
@@ -313,21 +319,21 @@ double layParade(const Land& L, int level, int target, int groups, FormationPlan
     return cursor;
 }
 
-FormationPlan planParade(int level) {
-    FormationPlan p;
+// A Strategery board of the figures, one group each, on the land, with as many cells a group
+// as fit up to `target`. False when not even 8 cells a group fit.
+bool planParadeOf(int level, int landNumber, const std::vector<std::string>& names, int target, FormationPlan& p) {
+    p = FormationPlan();
     p.mode = 3;
     p.level = level;
-    p.land = geometry::landOfLevel(3, level);
+    p.land = landNumber;
     const Land& L = land(p.land);
     const BoardLayout& lay = layout();
-    int groups = std::min(8, 3 + (level - 1) / 4);
-    int target = int(std::lround(16 + 1.6 * (level - 1)));
     // Where the paced board does not fit the land picture, or a group needs more room than the
     // screen shows right of the loss line (a group further off comes in only by scrolling on
     // with nothing to lay), the groups get fewer cells.
     int most = 0;
-    while (layParade(L, level, target, groups, p, most) > L.regionWidth || most > lay.rightEdgeX - lay.lossLineX) {
-        if (--target < 8) fail("Strategery board wider than the land picture or its groups too slow for the screen");
+    while (layParade(L, level, target, names, p, most) > L.regionWidth || most > lay.rightEdgeX - lay.lossLineX) {
+        if (--target < 8) return false;
     }
     Box first = boxOf(L, p.groups[0]);
     Box all;
@@ -343,6 +349,17 @@ FormationPlan planParade(int level) {
     int firstRoom = paceRoom(level, p.groups[0], cellsPerDealtStone(L, level));
     p.offsetX = lay.lossLineX + std::max(160, firstRoom) - lay.originX - first.x0;
     p.offsetY = (lay.boardTop + lay.boardBottom) / 2 - lay.originY - (all.y0 + all.y1) / 2;
+    return true;
+}
+
+FormationPlan planParade(int level) {
+    const int figures = int(sizeof(kParadeFigures) / sizeof(kParadeFigures[0]));
+    int groups = std::min(8, 3 + (level - 1) / 4);
+    std::vector<std::string> names;
+    for (int g = 0; g < groups; ++g) names.push_back(kParadeFigures[(level * 5 + g * 3) % figures]);
+    FormationPlan p;
+    if (!planParadeOf(level, geometry::landOfLevel(3, level), names, int(std::lround(16 + 1.6 * (level - 1))), p))
+        fail("Strategery board wider than the land picture or its groups too slow for the screen");
     return p;
 }
 
@@ -512,6 +529,38 @@ VeilRect veilRect(int index) {
 std::string coverWord(int group, int index) {
     if (index == 0) return "EnigmaPicture" + std::to_string(group);
     return "EnigmaVeil" + std::to_string(group) + char('a' + index - 1);
+}
+
+FormationPlan planFigureBoard(int mode, int level, int land, const std::string& figure, int target) {
+    if (land < 1 || land > 3 || !hasBoardShape(figure)) return FormationPlan();
+    return planFigure(mode, level, land, figure, target);
+}
+
+bool planParadeBoard(int level, int land, const std::vector<std::string>& figures, int target, FormationPlan& out) {
+    out = FormationPlan();
+    if (land < 1 || land > 3 || figures.empty()) return false;
+    for (const std::string& f : figures)
+        if (!hasBoardShape(f)) return false;
+    return planParadeOf(level, land, figures, target, out);
+}
+
+void appendCellNumbers(std::string& out, const std::vector<int>& numbers) {
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        out += std::to_string(numbers[i]);
+        out += (i % 16 == 15 || i + 1 == numbers.size()) ? "\r\n" : " ";
+    }
+}
+
+std::string formationText(const FormationPlan& p) {
+    std::string text;
+    for (size_t g = 0; g < p.groups.size(); ++g) {
+        // The figure's name is a plain word outside a list (skipped by the reader);
+        // "/name" starts every group after the first.
+        text += g == 0 ? p.titles[g] : "/name " + p.titles[g];
+        text += "\r\n/f\r\n";
+        appendCellNumbers(text, p.groups[g]);
+    }
+    return text;
 }
 
 const std::vector<FormationPlan>& formationPlans() {

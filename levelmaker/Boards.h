@@ -52,6 +52,19 @@ const FormationPlan& formationPlan(int mode, int level);
 // Puzzles 1..36.
 const std::vector<PuzzlePlan>& puzzlePlans();
 
+// Boards of other pictures, planned as the levels' are. A board of one figure (by its name in
+// Shapes.h) of about `target` cells on the land, centred in the board band; no groups for a
+// land or figure there is not. And a Strategery board of one group per figure, paced for
+// `level`, of up to `target` cells a group; false when it cannot be laid on the land.
+FormationPlan planFigureBoard(int mode, int level, int land, const std::string& figure, int target);
+bool planParadeBoard(int level, int land, const std::vector<std::string>& figures, int target, FormationPlan& out);
+
+// The formation text of a plan: per group its figure's name ("/name" before every group after
+// the first), "/f" and the cell numbers, 16 a line. Lines end in CR LF.
+std::string formationText(const FormationPlan& plan);
+// Appends cell numbers, 16 a line, each line ended by CR LF.
+void appendCellNumbers(std::string& out, const std::vector<int>& numbers);
+
 // The cover picture layout shared by the six puzzles of a group: cover 0 is the whole picture
 // at the board origin, covers 1..6 are veils in two rows of three.
 constexpr int kCoverWidth = 760;

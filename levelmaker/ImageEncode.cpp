@@ -20,12 +20,10 @@ void pngWrite(png_structp png, png_bytep data, png_size_t length) {
 }
 void pngFlush(png_structp) {}
 
-}  // namespace
-
-std::vector<uint8_t> encodePng(const Canvas& c, bool withAlpha) {
+// RGBA rows when `withAlpha`, else RGB.
+std::vector<uint8_t> encodePngBytes(const uint8_t* pixels, int width, int height, bool withAlpha) {
     std::vector<uint8_t> out;
-    std::vector<uint8_t> pixels = withAlpha ? c.rgba8() : c.rgb8();
-    size_t stride = size_t(c.width()) * (withAlpha ? 4 : 3);
+    size_t stride = size_t(width) * (withAlpha ? 4 : 3);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) throw std::runtime_error("png_create_write_struct failed");
     png_infop info = png_create_info_struct(png);
@@ -34,16 +32,25 @@ std::vector<uint8_t> encodePng(const Canvas& c, bool withAlpha) {
         throw std::runtime_error("PNG encoding failed");
     }
     png_set_write_fn(png, &out, pngWrite, pngFlush);
-    png_set_IHDR(png, info, png_uint_32(c.width()), png_uint_32(c.height()), 8,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    for (int y = 0; y < c.height(); ++y) png_write_row(png, pixels.data() + size_t(y) * stride);
+    for (int y = 0; y < height; ++y) png_write_row(png, pixels + size_t(y) * stride);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
 }
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const Canvas& c, bool withAlpha) {
+    std::vector<uint8_t> pixels = withAlpha ? c.rgba8() : c.rgb8();
+    return encodePngBytes(pixels.data(), c.width(), c.height(), withAlpha);
+}
+
+std::vector<uint8_t> encodePngRgb(const uint8_t* rgb, int width, int height) { return encodePngBytes(rgb, width, height, false); }
 
 namespace {
 
@@ -57,6 +64,10 @@ void jpegFail(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->er
 
 std::vector<uint8_t> encodeJpeg(const Canvas& c, int quality) {
     std::vector<uint8_t> pixels = c.rgb8();
+    return encodeJpegRgb(pixels.data(), c.width(), c.height(), quality);
+}
+
+std::vector<uint8_t> encodeJpegRgb(const uint8_t* rgb, int width, int height, int quality) {
     jpeg_compress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -70,8 +81,8 @@ std::vector<uint8_t> encodeJpeg(const Canvas& c, int quality) {
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, &mem, &memSize);
-    cinfo.image_width = JDIMENSION(c.width());
-    cinfo.image_height = JDIMENSION(c.height());
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
@@ -83,9 +94,9 @@ std::vector<uint8_t> encodeJpeg(const Canvas& c, int quality) {
     }
     cinfo.write_JFIF_header = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
-    size_t stride = size_t(c.width()) * 3;
+    size_t stride = size_t(width) * 3;
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = pixels.data() + size_t(cinfo.next_scanline) * stride;
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + size_t(cinfo.next_scanline) * stride);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

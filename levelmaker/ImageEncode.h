@@ -13,4 +13,8 @@ std::vector<uint8_t> encodePng(const Canvas& c, bool withAlpha = true);
 // Quality 1..100, 4:2:0 sampling off (full-resolution colour), no metadata.
 std::vector<uint8_t> encodeJpeg(const Canvas& c, int quality = 90);
 
+// The same from rows of 8-bit red, green, blue (width * 3 bytes a row, top to bottom).
+std::vector<uint8_t> encodePngRgb(const uint8_t* rgb, int width, int height);
+std::vector<uint8_t> encodeJpegRgb(const uint8_t* rgb, int width, int height, int quality);
+
 }  // namespace levelmaker

@@ -277,6 +277,12 @@ const std::vector<const BoardShape*>& boardShapes() {
     return list;
 }
 
+bool hasBoardShape(const std::string& name) {
+    for (const BoardShape* s : boardShapes())
+        if (s->name() == name) return true;
+    return false;
+}
+
 const BoardShape& boardShape(const std::string& name) {
     for (const BoardShape* s : boardShapes())
         if (s->name() == name) return *s;

@@ -32,6 +32,8 @@ private:
 
 // Every figure, simplest first.
 const std::vector<const BoardShape*>& boardShapes();
+// True when there is a figure of that name.
+bool hasBoardShape(const std::string& name);
 // The figure with that name (aborts when there is none: a generator bug).
 const BoardShape& boardShape(const std::string& name);
 

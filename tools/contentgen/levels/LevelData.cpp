@@ -16,14 +16,6 @@ const char* const kEol = "\r\n";
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-// Numbers, 16 to a line.
-void appendNumbers(std::string& out, const std::vector<int>& numbers) {
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        out += std::to_string(numbers[i]);
-        out += (i % 16 == 15 || i + 1 == numbers.size()) ? kEol : " ";
-    }
-}
-
 const char* const kFormationPrefix[4] = {"traditionalLevel", "", "mosaicLevel", "actionLevel"};
 
 }  // namespace
@@ -63,19 +55,7 @@ std::vector<GeneratedItem> generateLandTables() {
 
 std::vector<GeneratedItem> generateFormations() {
     std::vector<GeneratedItem> items;
-    for (const FormationPlan& p : formationPlans()) {
-        std::string text;
-        for (size_t g = 0; g < p.groups.size(); ++g) {
-            // The figure's name is a plain word outside a list (skipped by the reader);
-            // "/name" starts every group after the first.
-            text += g == 0 ? p.titles[g] : "/name " + p.titles[g];
-            text += kEol;
-            text += "/f";
-            text += kEol;
-            appendNumbers(text, p.groups[g]);
-        }
-        items.push_back({kFormationPrefix[p.mode] + std::to_string(p.level), bytesOf(text)});
-    }
+    for (const FormationPlan& p : formationPlans()) items.push_back({kFormationPrefix[p.mode] + std::to_string(p.level), bytesOf(formationText(p))});
     return items;
 }
 
@@ -86,7 +66,7 @@ std::vector<GeneratedItem> generatePuzzles() {
         std::string text = std::to_string(p.land) + "  " + std::to_string(p.puzzleX) + " " + std::to_string(p.puzzleY) + kEol;
         for (int i = 0; i < 7; ++i)
             text += p.coverWord[i] + " " + std::to_string(p.coverX[i]) + " " + std::to_string(p.coverY[i]) + kEol;
-        appendNumbers(text, p.cells);
+        appendCellNumbers(text, p.cells);
         text += "/solution";
         text += kEol;
         for (const PuzzlePiece& piece : p.pieces) {
