@@ -1,0 +1,345 @@
+// A player's picture made into a level: the file read within its bounds (bad files get a
+// message, odd but sound ones a level), the background and thumbnail, the land chosen by the
+// picture's edges, and every level made proven by the checker's own rule, put in place by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/geometry/LevelTables.h"
+#include "game/geometry/LevelText.h"
+#include "levelmaker/PictureLevel.h"
+#include "tests/levelmaker/Fixtures.h"
+
+using levelmaker::Picture;
+using levelmaker::PictureLevel;
+using picfiles::JpegForm;
+using picfiles::PngForm;
+
+namespace {
+
+// A PNG whose header names w x h, and nothing after it.
+std::vector<uint8_t> pngHeaderOnly(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {w, h})
+        for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+    b.insert(b.end(), {8, 2, 0, 0, 0, 0, 0, 0, 0});
+    return b;
+}
+
+// A real JPEG whose frame header is rewritten to name w x h.
+std::vector<uint8_t> jpegClaiming(int w, int h) {
+    std::vector<uint8_t> b = picfiles::jpeg(16, 16, JpegForm::Colour, fixture::photo(16, 16));
+    for (size_t i = 2; i + 9 < b.size(); ++i)
+        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
+            b[i + 5] = uint8_t(h >> 8);
+            b[i + 6] = uint8_t(h);
+            b[i + 7] = uint8_t(w >> 8);
+            b[i + 8] = uint8_t(w);
+            break;
+        }
+    return b;
+}
+
+std::string modeName(int mode) { return mode == 0 ? "Traditional" : mode == 2 ? "Revealer" : "Strategery"; }
+
+// Makes the mode's level of the picture and proves it with the checker, by hand; returns the
+// level for further looks.
+PictureLevel makeAndProve(const Picture& picture, int mode, const std::string& what) {
+    const Picture bg = levelmaker::backgroundOf(picture);
+    PictureLevel level;
+    std::string message;
+    EXPECT_TRUE(levelmaker::makePictureLevel(bg, mode, fixture::gameItems(), level, message)) << what << ": " << message;
+    EXPECT_EQ(level.mode, mode) << what;
+    EXPECT_EQ(geometry::landOfLevel(mode, level.level), level.land) << what;
+    const levelcheck::LevelResult r = fixture::checkInPlace(level, levelmaker::encodeBackground(bg));
+    std::string errors;
+    for (const std::string& e : r.errors) errors += e + "; ";
+    EXPECT_TRUE(r.errors.empty()) << what << " in " << modeName(mode) << ": " << errors;
+    EXPECT_TRUE(r.loneProof) << what;
+    EXPECT_GT(r.stones, 0) << what << ": no cover found";
+    EXPECT_EQ(r.slots, level.cells) << what;
+    EXPECT_EQ(r.land, level.land) << what;
+    // A few minutes of play, like the mode's early levels.
+    if (mode == 3) {
+        EXPECT_EQ(r.groups, 3) << what;
+        EXPECT_TRUE(r.paced) << what;
+    } else {
+        EXPECT_EQ(r.groups, 1) << what;
+    }
+    EXPECT_GE(level.cells, 24) << what;
+    EXPECT_LE(level.cells, 72) << what;
+    return level;
+}
+
+Picture decoded(const std::vector<uint8_t>& bytes) {
+    Picture p;
+    std::string message;
+    EXPECT_TRUE(levelmaker::decodePlayerPicture(bytes.data(), bytes.size(), p, message)) << message;
+    return p;
+}
+
+}  // namespace
+
+TEST(PictureSize, ReadsTheHeaderOfEachForm) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int width, height;  // 0: not readable
+    };
+    const auto draw = fixture::photo(37, 21);
+    std::vector<uint8_t> jpegWithBigApp = picfiles::jpeg(37, 21, JpegForm::Colour, draw);
+    // An application segment of 60000 bytes before the frame header.
+    std::vector<uint8_t> app = {0xFF, 0xE5, 0xEA, 0x62};
+    app.resize(2 + 0xEA62, 0x20);
+    jpegWithBigApp.insert(jpegWithBigApp.begin() + 2, app.begin(), app.end());
+    const std::vector<uint8_t> colour = picfiles::jpeg(37, 21, JpegForm::Colour, draw);
+    const std::vector<uint8_t> header = pngHeaderOnly(5, 5);
+    const Case cases[] = {
+        {"PNG", picfiles::png(37, 21, PngForm::Rgb, draw), 37, 21},
+        {"PNG header alone", pngHeaderOnly(20000, 20000), 20000, 20000},
+        {"GIF", picfiles::gif(37, 21, draw), 37, 21},
+        {"JPEG", colour, 37, 21},
+        {"progressive JPEG", picfiles::jpeg(37, 21, JpegForm::Progressive, draw), 37, 21},
+        {"JPEG with a long segment first", jpegWithBigApp, 37, 21},
+        {"JPEG cut before its frame", std::vector<uint8_t>(colour.begin(), colour.begin() + 30), 0, 0},
+        {"PNG cut in its header", std::vector<uint8_t>(header.begin(), header.begin() + 20), 0, 0},
+        {"PNG of 0 x 5", pngHeaderOnly(0, 5), 0, 0},
+        {"PNG wider than an int", pngHeaderOnly(0x80000000u, 5), 0, 0},
+        {"text", fixture::bytesOf("just some words, not a picture"), 0, 0},
+        {"nothing", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int w = -1, h = -1;
+        EXPECT_EQ(levelmaker::pictureSize(c.bytes.data(), c.bytes.size(), w, h), c.width > 0) << c.what;
+        EXPECT_EQ(w, c.width) << c.what;
+        EXPECT_EQ(h, c.height) << c.what;
+    }
+}
+
+// Every kind of file a player may drop: each gets a clear message or becomes a proven level
+// (the modes taken in turn).
+TEST(PlayerPicture, BadPicturesGetAMessageOrBecomeLevels) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;  // a part of the message; null: it becomes a level
+    };
+    const auto draw = fixture::photo(320, 240);
+    std::vector<uint8_t> damagedPng = picfiles::png(320, 240, PngForm::Rgb, draw);
+    for (size_t i = 200; i < damagedPng.size(); i += 50) damagedPng[i] ^= 0xA5;
+    const std::vector<uint8_t> jpeg = picfiles::jpeg(320, 240, JpegForm::Colour, draw);
+    std::vector<uint8_t> zeroed = jpeg;
+    std::fill(zeroed.begin() + 4, zeroed.end(), uint8_t(0));
+    const Case cases[] = {
+        {"PNG with damaged data", damagedPng, "damaged"},
+        {"JPEG whose segments are zeros", zeroed, "damaged"},
+        {"JPEG cut short (the rest shows grey)", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + long(jpeg.size() * 2 / 3)), nullptr},
+        {"not a picture", fixture::bytesOf("#!/bin/sh\necho this is not a picture\n"), "not a PNG, JPEG or GIF"},
+        {"empty file", {}, "empty"},
+        {"PNG header claiming 20000 x 20000", pngHeaderOnly(20000, 20000), "too large"},
+        {"JPEG header claiming 20000 x 20000", jpegClaiming(20000, 20000), "too large"},
+        {"JPEG header claiming 9000 x 6000 (54 megapixels)", jpegClaiming(9000, 6000), "too large"},
+        {"4 x 4", picfiles::png(4, 4, PngForm::Rgb, fixture::blocks(4, 4)), nullptr},
+        {"16-bit PNG", picfiles::png(320, 240, PngForm::Rgb16, draw), nullptr},
+        {"grey PNG", picfiles::png(320, 240, PngForm::Grey, draw), nullptr},
+        {"palette PNG", picfiles::png(320, 240, PngForm::Palette, fixture::blocks(320, 240)), nullptr},
+        {"transparent PNG", picfiles::png(320, 240, PngForm::Rgba, [](int x, int y) { return uint32_t((x + y) % 256) << 24 | 0x2040A0u; }),
+         nullptr},
+        {"CMYK JPEG", picfiles::jpeg(320, 240, JpegForm::Cmyk, draw), nullptr},
+        {"progressive JPEG", picfiles::jpeg(320, 240, JpegForm::Progressive, draw), nullptr},
+        {"grey JPEG", picfiles::jpeg(320, 240, JpegForm::Grey, draw), nullptr},
+        {"animated GIF", picfiles::gif(320, 240, fixture::rings(320, 240), 3), nullptr},
+    };
+    int turn = 0;
+    for (const Case& c : cases) {
+        Picture p;
+        std::string message;
+        const bool ok = levelmaker::decodePlayerPicture(c.bytes.data(), c.bytes.size(), p, message);
+        if (c.message) {
+            EXPECT_FALSE(ok) << c.what;
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+            EXPECT_EQ(message.back(), '.') << c.what << ": one plain sentence";
+            EXPECT_TRUE(p.pixels.empty()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.what << ": " << message;
+        ASSERT_EQ(p.pixels.size(), size_t(p.width) * size_t(p.height)) << c.what;
+        const Picture bg = levelmaker::backgroundOf(p);
+        ASSERT_EQ(bg.width, 800);
+        ASSERT_EQ(bg.height, 600);
+        for (uint32_t px : bg.pixels) ASSERT_EQ(px >> 24, 0xFFu) << c.what << ": the background is opaque";
+        const int modes[3] = {0, 2, 3};
+        makeAndProve(p, modes[turn++ % 3], c.what);
+    }
+}
+
+TEST(PlayerPicture, TheFirstFrameOfAnAnimationIsThePicture) {
+    const Picture p = decoded(picfiles::gif(64, 48, fixture::blocks(64, 48), 4));
+    ASSERT_EQ(p.width, 64);
+    for (int y = 0; y < 48; y += 7)
+        for (int x = 0; x < 64; x += 5) ASSERT_EQ(p.pixels[size_t(y) * 64 + size_t(x)], fixture::blocks(64, 48)(x, y)) << x << "," << y;
+}
+
+TEST(PlayerPicture, ALargeJpegIsDecodedScaledDownButNeverBelowTheBackground) {
+    struct Case {
+        int w, h;
+        int wantW, wantH;
+    };
+    const Case cases[] = {{4000, 3000, 1000, 750}, {3000, 4000, 1500, 2000}, {1700, 1300, 850, 650},
+                          {1599, 1199, 1599, 1199}, {6400, 1200, 3200, 600}, {640, 480, 640, 480}};
+    for (const Case& c : cases) {
+        const Picture p = decoded(picfiles::jpeg(c.w, c.h, JpegForm::Colour, [](int, int) { return 0xFF336699u; }, 50));
+        EXPECT_EQ(p.width, c.wantW) << c.w << "x" << c.h;
+        EXPECT_EQ(p.height, c.wantH) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Background, CoversTheScreenCentredAndCropped) {
+    // Three upright bands (red, green, blue) of a 1000 x 500 picture: scaled by 1.2 to
+    // 1200 x 600, 200 px are cut from each side, so red shows on x < 200, blue from x >= 600.
+    Picture wide;
+    wide.width = 1000;
+    wide.height = 500;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 1000; ++x) wide.pixels.push_back(x < 333 ? 0xFFFF0000u : x < 667 ? 0xFF00FF00u : 0xFF0000FFu);
+    const Picture bg = levelmaker::backgroundOf(wide);
+    ASSERT_EQ(bg.pixels.size(), 800u * 600u);
+    struct Probe {
+        int x, y;
+        uint32_t colour;
+    };
+    for (const Probe& p : {Probe{0, 0, 0xFFFF0000u}, Probe{195, 599, 0xFFFF0000u}, Probe{205, 300, 0xFF00FF00u}, Probe{595, 0, 0xFF00FF00u},
+                           Probe{605, 300, 0xFF0000FFu}, Probe{799, 599, 0xFF0000FFu}})
+        EXPECT_EQ(bg.pixels[size_t(p.y) * 800 + size_t(p.x)], p.colour) << p.x << "," << p.y;
+
+    // A tall picture keeps its middle rows; transparent parts show white.
+    Picture tall;
+    tall.width = 300;
+    tall.height = 900;
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 300; ++x) tall.pixels.push_back(y < 300 ? 0xFF000000u : y < 600 ? 0x00000000u : 0xFF000000u);
+    const Picture tb = levelmaker::backgroundOf(tall);
+    // Scaled by 8/3: 800 x 2400, rows 900..1500 kept, which were rows 337..562: all clear.
+    for (int y = 0; y < 600; y += 50) EXPECT_EQ(tb.pixels[size_t(y) * 800 + 400], 0xFFFFFFFFu) << y;
+
+    // The thumbnail is the background's mean over 5 x 5 blocks.
+    const Picture th = levelmaker::thumbnailOf(bg);
+    ASSERT_EQ(th.width, 160);
+    ASSERT_EQ(th.height, 120);
+    EXPECT_EQ(th.pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(th.pixels[60 * 160 + 159], 0xFF0000FFu);
+
+    // A tiny picture is enlarged smoothly: neighbouring pixels differ little.
+    const Picture tiny = decoded(picfiles::png(4, 4, PngForm::Rgb, [](int x, int y) { return 0xFF000000u | uint32_t(x * 80) << 16 | uint32_t(y * 80); }));
+    const Picture big = levelmaker::backgroundOf(tiny);
+    for (int y = 0; y < 600; y += 3)
+        for (int x = 1; x < 800; x += 3) {
+            const uint32_t a = big.pixels[size_t(y) * 800 + size_t(x)], b = big.pixels[size_t(y) * 800 + size_t(x) - 1];
+            ASSERT_LE(std::abs(int((a >> 16) & 255) - int((b >> 16) & 255)), 2) << x << "," << y;
+        }
+}
+
+// The land follows the directions the picture's edges run in.
+TEST(SuitedLand, EdgeDirectionsChooseTheCells) {
+    struct Case {
+        const char* what;
+        picfiles::Draw draw;
+        int land;
+    };
+    const Case cases[] = {
+        {"upright walls and level window rows: squares", fixture::blocks(800, 600), 2},
+        {"slanting stripes: triangles", fixture::slants(800, 600), 1},
+        {"rings: octagons", fixture::rings(800, 600), 3},
+        {"a soft landscape: octagons", fixture::photo(800, 600), 3},
+        {"one flat colour: octagons", [](int, int) { return 0xFF7799AAu; }, 3},
+    };
+    for (const Case& c : cases) {
+        Picture p;
+        p.width = 800;
+        p.height = 600;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) p.pixels.push_back(c.draw(x, y));
+        EXPECT_EQ(levelmaker::suitedLand(p), c.land) << c.what;
+    }
+}
+
+// Pictures as players have them, each in every mode: a proven level on the land the picture
+// suits (or, should none of its boards prove, another land).
+TEST(PictureLevels, DrawnPicturesBecomeProvenLevelsInEveryMode) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"photo-like gradient (JPEG)", picfiles::jpeg(1600, 1200, JpegForm::Colour, fixture::photo(1600, 1200))},
+        {"line drawing (PNG)", picfiles::png(640, 480, PngForm::Rgb, fixture::lineDrawing(640, 480))},
+        {"tiny (PNG 4 x 4)", picfiles::png(4, 4, PngForm::Rgb, fixture::blocks(4, 4))},
+        {"huge (JPEG 4000 x 3000)", picfiles::jpeg(4000, 3000, JpegForm::Colour, fixture::slants(4000, 3000), 60)},
+        {"grey (JPEG)", picfiles::jpeg(800, 600, JpegForm::Grey, fixture::photo(800, 600))},
+        {"palette (GIF)", picfiles::gif(500, 400, fixture::blocks(500, 400))},
+    };
+    for (const Case& c : cases) {
+        const Picture p = decoded(c.bytes);
+        for (int mode : {0, 2, 3}) makeAndProve(p, mode, c.what);
+    }
+}
+
+TEST(PictureLevels, OnlyTimedFormationModesArePlayed) {
+    Picture p;
+    p.width = p.height = 8;
+    p.pixels.assign(64, 0xFF808080u);
+    for (int mode : {1, -1, 4}) {
+        PictureLevel l;
+        std::string message;
+        EXPECT_FALSE(levelmaker::makePictureLevel(p, mode, fixture::gameItems(), l, message)) << mode;
+        EXPECT_FALSE(message.empty());
+    }
+}
+
+TEST(LevelFile, ReadsWhatItWritesAndRefusesDamage) {
+    PictureLevel l;
+    l.mode = 0;
+    l.level = 3;  // land 2 in Traditional
+    l.land = 2;
+    l.offsetX = -12;
+    l.offsetY = 40;
+    l.formation = "Circle\r\n/f\r\n10 11 12 13\r\n";
+    const std::string good = levelmaker::levelFileText(l);
+    PictureLevel back;
+    ASSERT_TRUE(levelmaker::readLevelFile(reinterpret_cast<const uint8_t*>(good.data()), good.size(), 0, back));
+    EXPECT_EQ(back.level, 3);
+    EXPECT_EQ(back.land, 2);
+    EXPECT_EQ(back.offsetX, -12);
+    EXPECT_EQ(back.offsetY, 40);
+    EXPECT_EQ(back.formation, l.formation);
+    EXPECT_EQ(back.cells, 4);
+    struct Case {
+        const char* what;
+        std::string text;
+        int mode;
+    };
+    const std::string body = "\nCircle\r\n/f\r\n10 11 12 13\r\n";
+    const Case bad[] = {
+        {"another mode's land", good, 2},
+        {"Enigma", good, 1},
+        {"level 0", "0 3 0 0" + body, 0},
+        {"level 31", "31 2 0 0" + body, 0},
+        {"the wrong land", "3 1 -12 40" + body, 0},
+        {"three numbers", "3 2 -12" + body, 0},
+        {"five numbers", "3 2 -12 40 7" + body, 0},
+        {"words", "three two 0 0" + body, 0},
+        {"two spaces", "3  2 -12 40" + body, 0},
+        {"far off the screen", "3 2 -12 99999" + body, 0},
+        {"no cells", "3 2 -12 40\nCircle\r\n", 0},
+        {"no line end", "3 2 -12 40", 0},
+        {"empty", "", 0},
+        {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0", 12), 0},
+    };
+    for (const Case& c : bad) {
+        PictureLevel out;
+        EXPECT_FALSE(levelmaker::readLevelFile(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size(), c.mode, out)) << c.what;
+        EXPECT_EQ(out.cells, 0) << c.what;
+    }
+}
