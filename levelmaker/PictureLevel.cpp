@@ -191,6 +191,14 @@ int countSlots(const std::string& formation, int mode) {
                    .size());
 }
 
+// Red, green, blue bytes of every pixel.
+std::vector<uint8_t> rgbBytes(const Picture& p) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(p.pixels.size() * 3);
+    for (uint32_t px : p.pixels) rgb.insert(rgb.end(), {uint8_t(px >> 16), uint8_t(px >> 8), uint8_t(px)});
+    return rgb;
+}
+
 }  // namespace
 
 bool pictureSize(const uint8_t* data, size_t size, int& width, int& height) {
@@ -352,26 +360,10 @@ std::string proveLevel(const levelcheck::ItemSource& items, const PictureLevel& 
 }
 
 std::vector<uint8_t> encodeBackground(const Picture& background) {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(background.pixels.size() * 3);
-    for (uint32_t p : background.pixels) {
-        rgb.push_back(uint8_t(p >> 16));
-        rgb.push_back(uint8_t(p >> 8));
-        rgb.push_back(uint8_t(p));
-    }
-    return encodeJpegRgb(rgb.data(), background.width, background.height, 88);
+    return encodeJpegRgb(rgbBytes(background).data(), background.width, background.height, 88);
 }
 
-std::vector<uint8_t> encodeThumbnail(const Picture& thumbnail) {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(thumbnail.pixels.size() * 3);
-    for (uint32_t p : thumbnail.pixels) {
-        rgb.push_back(uint8_t(p >> 16));
-        rgb.push_back(uint8_t(p >> 8));
-        rgb.push_back(uint8_t(p));
-    }
-    return encodePngRgb(rgb.data(), thumbnail.width, thumbnail.height);
-}
+std::vector<uint8_t> encodeThumbnail(const Picture& thumbnail) { return encodePngRgb(rgbBytes(thumbnail).data(), thumbnail.width, thumbnail.height); }
 
 bool makePictureLevel(const Picture& background, int mode, const levelcheck::ItemSource& items, PictureLevel& out,
                       std::string& message) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CpuTimeReporter.h"
 #include "gfx/ImageCodec.h"
 #include "levelmaker/ImageEncode.h"
 #include "levelmaker/LevelCheck.h"
@@ -101,17 +102,6 @@ void BM_PhotoToLevel(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.cpu_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 BENCHMARK(BM_DecodePhoto)->Unit(benchmark::kMillisecond);
@@ -122,7 +112,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     photo();
     archive();
-    RatioReporter reporter;
+    CpuTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto decode = reporter.seconds.find("BM_DecodePhoto");
     std::printf("\n12-megapixel photo (%zu bytes of JPEG) to a proven level, against decoding it alone:\n", photo().size());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CpuTimeReporter.h"
 #include "core/Ref.h"
 #include "gfx/Blend.h"
 #include "gfx/FancyHelper.h"
@@ -322,19 +323,6 @@ void BM_ref_libjpeg(benchmark::State& st) {
     }
 }
 
-// Keeps the CPU time per iteration of every run for the ratio table (CPU time, so that other
-// work on a shared machine disturbs the ratios less).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.cpu_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 BENCHMARK(BM_ref_memcpy)->Unit(benchmark::kMicrosecond);
@@ -358,7 +346,7 @@ BENCHMARK(BM_ours_jpeg)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     data();
-    RatioReporter reporter;
+    CpuTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     struct Row {
         const char* ours;

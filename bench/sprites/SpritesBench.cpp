@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CpuTimeReporter.h"
 #include "core/Ref.h"
 #include "core/Region.h"
 #include "gfx/Blend.h"
@@ -279,23 +280,11 @@ void BM_ref_memcpy_frame(benchmark::State& state) {
 }
 BENCHMARK(BM_ref_memcpy_frame)->Unit(benchmark::kMillisecond);
 
-// Keeps the CPU time per iteration of every run for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.cpu_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    CpuTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto t = [&](const char* name) {
         auto it = reporter.seconds.find(name);

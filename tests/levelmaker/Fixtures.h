@@ -103,6 +103,16 @@ inline picfiles::Draw rings(int w, int h) {
     };
 }
 
+// A picture of the drawing, w x h.
+inline levelmaker::Picture drawn(int w, int h, const picfiles::Draw& draw) {
+    levelmaker::Picture p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p.pixels.push_back(draw(x, y));
+    return p;
+}
+
 // ---- the proof, by hand ----
 
 inline std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }

@@ -199,11 +199,7 @@ TEST(PlayerPicture, ALargeJpegIsDecodedScaledDownButNeverBelowTheBackground) {
 TEST(Background, CoversTheScreenCentredAndCropped) {
     // Three upright bands (red, green, blue) of a 1000 x 500 picture: scaled by 1.2 to
     // 1200 x 600, 200 px are cut from each side, so red shows on x < 200, blue from x >= 600.
-    Picture wide;
-    wide.width = 1000;
-    wide.height = 500;
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 1000; ++x) wide.pixels.push_back(x < 333 ? 0xFFFF0000u : x < 667 ? 0xFF00FF00u : 0xFF0000FFu);
+    const Picture wide = fixture::drawn(1000, 500, [](int x, int) { return x < 333 ? 0xFFFF0000u : x < 667 ? 0xFF00FF00u : 0xFF0000FFu; });
     const Picture bg = levelmaker::backgroundOf(wide);
     ASSERT_EQ(bg.pixels.size(), 800u * 600u);
     struct Probe {
@@ -215,11 +211,7 @@ TEST(Background, CoversTheScreenCentredAndCropped) {
         EXPECT_EQ(bg.pixels[size_t(p.y) * 800 + size_t(p.x)], p.colour) << p.x << "," << p.y;
 
     // A tall picture keeps its middle rows; transparent parts show white.
-    Picture tall;
-    tall.width = 300;
-    tall.height = 900;
-    for (int y = 0; y < 900; ++y)
-        for (int x = 0; x < 300; ++x) tall.pixels.push_back(y < 300 ? 0xFF000000u : y < 600 ? 0x00000000u : 0xFF000000u);
+    const Picture tall = fixture::drawn(300, 900, [](int, int y) { return y < 300 ? 0xFF000000u : y < 600 ? 0x00000000u : 0xFF000000u; });
     const Picture tb = levelmaker::backgroundOf(tall);
     // Scaled by 8/3: 800 x 2400, rows 900..1500 kept, which were rows 337..562: all clear.
     for (int y = 0; y < 600; y += 50) EXPECT_EQ(tb.pixels[size_t(y) * 800 + 400], 0xFFFFFFFFu) << y;
@@ -256,12 +248,7 @@ TEST(SuitedLand, EdgeDirectionsChooseTheCells) {
         {"one flat colour: octagons", [](int, int) { return 0xFF7799AAu; }, 3},
     };
     for (const Case& c : cases) {
-        Picture p;
-        p.width = 800;
-        p.height = 600;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) p.pixels.push_back(c.draw(x, y));
-        EXPECT_EQ(levelmaker::suitedLand(p), c.land) << c.what;
+        EXPECT_EQ(levelmaker::suitedLand(fixture::drawn(800, 600, c.draw)), c.land) << c.what;
     }
 }
 
