@@ -55,8 +55,8 @@ const std::vector<std::string>& drawingOrder() {
         "DiscardFrame", "Level", "Score", "TimePlayed", "LevelComplete", "LevelPoints", "ToolTipDiscard", "ToolTipRotate", "bFeed",
         "bScroll", "Intro", "ArtPreviewBack", "ArtPreview", "MenuFrameOne", "MenuFrameTwo", "MenuFrameThree",
         "MenuFrameFour", "ModeNames", "StartTraditional", "StartPuzzle", "StartAction", "StartStrategy",
-        "bInstructions", "bOptions", "Scores", "Quit", "MoreGames", "Dim", "Paused", "bHint", "bResetPuzzle", "bPause",
-        "bResume", "bQuit", "MenuDim", "MenuDim2", "MapScreen", "hsdlg", "Instructions", "Options", "GameOver",
+        "bInstructions", "bOptions", "Scores", "Quit", "MoreGames", "bPictures", "Dim", "Paused", "bHint", "bResetPuzzle", "bPause",
+        "bResume", "bQuit", "MenuDim", "MenuDim2", "MapScreen", "Pictures", "hsdlg", "Instructions", "Options", "GameOver",
         "ExitDialog", "WebNotice", "trophy"};
     return order;
 }

@@ -1,6 +1,7 @@
 // The dialogs and their sub-lists: statistics ("hsdlg"), instructions ("Instructions"), options
-// ("Options"), the exit dialog ("ExitDialog"), the game-over dialog ("GameOver") and the notice
-// of a web page that could not be shown ("WebNotice").  Every
+// ("Options"), the exit dialog ("ExitDialog"), the game-over dialog ("GameOver"), the notice
+// of a web page that could not be shown ("WebNotice") and the player's own pictures
+// ("Pictures").  Every
 // dialog covers the whole screen (so clicks beside its panel are swallowed), is modal and
 // starts hidden.
 #include "tools/contentgen/Screens.h"
@@ -476,6 +477,143 @@ void makeWebNotice(Content& out, SpriteTable& sprites) {
     sprites.add(dialog("WebNotice", "NoticeDialog", "WebNoticeList"));
 }
 
+// ---- the player's own pictures ------------------------------------------------------------
+
+// A button of `frames` looks side by side, each w x h (the screen sets which look each state
+// shows).
+Image buttonLooks(int w, int h, const std::vector<Image>& looks) {
+    Image sheet(w * int(looks.size()), h);
+    for (size_t i = 0; i < looks.size(); ++i) sheet.draw(looks[i], int(i) * w, 0);
+    return sheet;
+}
+
+// A small framed landscape: what a picture is, drawn above the words of the empty list.
+Image pictureIcon(int w, int h) {
+    Image img(w, h);
+    scene::sky(img, hex(0x4E86B8), hex(0xF3D9A4), float(h) * 0.62f);
+    scene::sun(img, float(w) * 0.7f, float(h) * 0.32f, float(h) * 0.12f, hex(0xFFE6A0));
+    scene::hills(img, float(h) * 0.66f, float(h) * 0.12f, float(w) * 0.7f, hex(0x6E9A4E), hex(0x3F6A2C), 681);
+    img.clipTo(maskOf(w, h, sdfRoundRect(4, 4, float(w) - 8, float(h) - 8, 2)), 0, 0);
+    img.draw(woodFrame(w, h, 5, 682), 0, 0);
+    goldRim(img, 4.5f, 4.5f, float(w) - 9, float(h) - 9, 2, 0.8f);
+    return img;
+}
+
+// The picture list: up to 8 thumbnails a page (4 x 2), each 160 x 120 in a frame, with the file
+// name and the best score under it; the mode buttons above, the message line, the page buttons
+// and the actions below.  The screen lays the cells out from the first frame ("cell") and the
+// steps of "<data>": cell pitch x and y, the name line's and the score line's top below the
+// frame's top, the thumbnail's inset in the frame, the width a text line may take.
+void makePictures(Content& out, SpriteTable& sprites) {
+    const int px = 20, py = 10;
+    constexpr int kThumbW = 160, kThumbH = 120, kInset = 5;
+    constexpr int kCellW = kThumbW + 2 * kInset, kCellH = kThumbH + 2 * kInset;
+    constexpr int kPitchX = 174, kPitchY = 180, kGridX = 400 - (4 * kPitchX - (kPitchX - kCellW)) / 2, kGridY = 112;
+    constexpr int kNameDy = kCellH + 2, kScoreDy = kNameDy + 21, kTextW = 164, kMessageY = 474, kMessageW = 660;
+
+    Image panel = dialogPanel(760, 580, 26, 671);
+    titlePlaque(panel, 400 - px - 156, 16 - py - 1);
+    TextStyle title;
+    title.size = 28;
+    title.fill = kGoldLight;
+    title.fillBottom = kGold;
+    title.outline = hex(0x2A1606);
+    title.outlineWidth = 3;
+    title.shadow = 0.6f;
+    title.bevel = 0.8f;
+    title.tracking = 0.5f;
+    text(panel, "Your Pictures", 400 - px, 47 - py, 1, title);
+    out.picture("picPanel", panel, Format::Jpeg);
+
+    // The frame of a thumbnail and the glow around the selected one.
+    Image frame(kCellW, kCellH);
+    frame.composite(maskShift(blur(maskOf(kCellW, kCellH, sdfRoundRect(0, 0, kCellW, kCellH, 3)), 2), 1, 2), 0, 0,
+                    solid(hex(0, 0.35f)));
+    frame.draw(woodFrame(kCellW, kCellH, kInset, 672), 0, 0);
+    goldRim(frame, kInset - 0.5f, kInset - 0.5f, kThumbW + 1, kThumbH + 1, 1, 0.8f);
+    out.picture("picFrame", frame, Format::Png);
+    const int ringW = kCellW + 12, ringH = kCellH + 12;
+    Image ring(ringW, ringH);
+    Mask band = maskOf(ringW, ringH, sdfRing(sdfRoundRect(3, 3, float(ringW) - 6, float(ringH) - 6, 6), 2.2f));
+    ring.composite(blur(band, 2.5f), 0, 0, solid(hex(0xFFD77A, 0.9f)));
+    ring.composite(band, 0, 0, linear(0, 0, 0, float(ringH), {kGoldLight, kGold, kGoldDark}));
+    out.picture("picSelect", ring, Format::Png);
+
+    // A picture without a thumbnail: dark glaze and a faint landscape.
+    Image none(kThumbW, kThumbH);
+    none.fill(linear(0, 0, 0, kThumbH, {hex(0x2D4E78), hex(0x1B3050)}));
+    Image icon = pictureIcon(64, 48);
+    none.draw(icon, (kThumbW - icon.width()) / 2, (kThumbH - icon.height()) / 2, 0.45f);
+    out.picture("picNoThumb", none, Format::Png);
+
+    // The words of the empty list.
+    constexpr int kEmptyW = 640, kEmptyH = 190;
+    Image empty(kEmptyW, kEmptyH);
+    Image bigIcon = pictureIcon(120, 90);
+    empty.draw(bigIcon, (kEmptyW - bigIcon.width()) / 2, 0);
+    TextStyle words;
+    words.face = Face::Body;
+    words.size = 19;
+    words.fill = words.fillBottom = kInk;
+    words.outlineWidth = 0;
+    words.shadow = 0;
+    float lineY = 124;
+    for (const std::string& line : wrap(Face::Body, 19, "Drop a PNG, JPEG or GIF picture on this window to make a level of it.",
+                                        kEmptyW - 20)) {
+        text(empty, line, float(kEmptyW) / 2, lineY, 1, words);
+        lineY += 26;
+    }
+    TextStyle small = words;
+    small.size = 15;
+    small.fill = small.fillBottom = hex(0x5A4632);
+    text(empty, "or start the game with:  tesselar --picture FILE", float(kEmptyW) / 2, lineY + 6, 1, small);
+    out.picture("picEmpty", empty, Format::Png);
+
+    // The modes: wood while not picked, amber once picked.
+    auto modeButton = [&](const char* label) {
+        return buttonLooks(150, 40, {plaque(150, 40, label, ButtonKind::Wood, 0, 17), plaque(150, 40, label, ButtonKind::Wood, 1, 17),
+                                     plaque(150, 40, label, ButtonKind::Wood, 2, 17), plaque(150, 40, label, ButtonKind::Amber, 0, 17),
+                                     plaque(150, 40, label, ButtonKind::Amber, 1, 17)});
+    };
+    out.picture("picModeTraditional", modeButton("Traditional"), Format::Png);
+    out.picture("picModeRevealer", modeButton("Revealer"), Format::Png);
+    out.picture("picModeStrategery", modeButton("Strategery"), Format::Png);
+    // Delete asks again on its own face: "Really delete?" is the look of its armed state.
+    out.picture("picDeleteButton",
+                buttonLooks(150, 46, {plaque(150, 46, "Delete", ButtonKind::Plum, 0, 18), plaque(150, 46, "Delete", ButtonKind::Plum, 1, 18),
+                                      plaque(150, 46, "Delete", ButtonKind::Plum, 2, 18),
+                                      plaque(150, 46, "Really delete?", ButtonKind::Amber, 0, 16),
+                                      plaque(150, 46, "Really delete?", ButtonKind::Amber, 1, 16)}),
+                Format::Png);
+    out.picture("picPlayButton", buttonSheet(130, 46, "Play", ButtonKind::Moss, 20), Format::Png);
+    out.picture("picMenuButton", buttonSheet(120, 46, "< Menu", ButtonKind::Wood, 18), Format::Png);
+    out.picture("picPrevButton", buttonSheet(46, 42, "<", ButtonKind::Wood, 20), Format::Png);
+    out.picture("picNextButton", buttonSheet(46, 42, ">", ButtonKind::Wood, 20), Format::Png);
+
+    auto looks = [](const std::string& name, const std::string& image, int x, int y, int frames) {
+        return SpriteEntry{name, "ButtonSprite", {image}, {x, y, frames, 1, 1, 0, 2, 0}};
+    };
+    writeSubList(out, "PicturesList",
+                 {
+                     {"panel", "Sprite", {"picPanel"}, {px, py}},
+                     {"select", "Sprite", {"picSelect"}, {kGridX - 6, kGridY - 6}},
+                     {"cell", "Sprite", {"picFrame"}, {kGridX, kGridY}},
+                     {"noThumb", "Sprite", {"picNoThumb"}, {kGridX + kInset, kGridY + kInset}},
+                     {"empty", "Sprite", {"picEmpty"}, {400 - kEmptyW / 2, 170}},
+                     {"Text", "NewFontSprite", {kFontSheet, kFontTable}, {400, kMessageY, 1}},
+                     looks("picTraditional", "picModeTraditional", 165, 66, 5),
+                     looks("picRevealer", "picModeRevealer", 325, 66, 5),
+                     looks("picStrategery", "picModeStrategery", 485, 66, 5),
+                     button("picBack", "picMenuButton", 56, 512, 1),
+                     button("picPrev", "picPrevButton", 206, 514, 0),
+                     button("picNext", "picNextButton", 350, 514, 0),
+                     looks("picDelete", "picDeleteButton", 444, 512, 5),
+                     button("picPlay", "picPlayButton", 610, 512, 0),
+                 },
+                 {kPitchX, kPitchY, kNameDy, kScoreDy, kInset, kTextW, kMessageW});
+    sprites.add(dialog("Pictures", "PicturesSprite", "PicturesList"));
+}
+
 }  // namespace
 
 void makeDialogs(Content& out, SpriteTable& sprites) {
@@ -485,6 +623,7 @@ void makeDialogs(Content& out, SpriteTable& sprites) {
     makeExitDialog(out, sprites);
     makeGameOver(out, sprites);
     makeWebNotice(out, sprites);
+    makePictures(out, sprites);
 }
 
 }  // namespace cg

@@ -163,6 +163,7 @@ void makeMenu(Content& out, SpriteTable& sprites) {
     out.picture("btnScores", buttonSheet(kMenuBtnW, kMenuBtnH, "Statistics", ButtonKind::Wood, 15), Format::Png);
     out.picture("btnQuit", buttonSheet(kMenuBtnW, kMenuBtnH, "Quit", ButtonKind::Wood, 17), Format::Png);
     out.picture("btnMoreGames", buttonSheet(kIntroW, kMenuBtnH, "More Games", ButtonKind::Moss, 18), Format::Png);
+    out.picture("btnPictures", buttonSheet(kIntroW, kMenuBtnH, "Your Pictures", ButtonKind::Teal, 18), Format::Png);
 
     sprites.add({"bg", "Sprite", {"menuBg"}, {0, 0}});
     sprites.add({"Intro", "AnimateSprite", {"menuIntro"}, {kIntroX, kIntroY, 1, 5, 0}});
@@ -184,6 +185,7 @@ void makeMenu(Content& out, SpriteTable& sprites) {
     sprites.add(button("Scores", "btnScores", kMenuBtnX[2], kMenuBtnY));
     sprites.add(button("Quit", "btnQuit", kMenuBtnX[3], kMenuBtnY));
     sprites.add(button("MoreGames", "btnMoreGames", kIntroX, 466));
+    sprites.add(button("bPictures", "btnPictures", kIntroX, 516));
 }
 
 }  // namespace cg

@@ -94,7 +94,7 @@ const char* const kGameInterface[] = {"InterfaceBottom", "InterfaceBottomMiddle"
                                       "DiscardDoor",     "Level",                 "Score"};
 const char* const kMenu[] = {"bg", "MenuFrameOne", "MenuFrameTwo", "MenuFrameThree", "MenuFrameFour", "Intro"};
 const char* const kMenuButtons[] = {"bInstructions", "bOptions",   "Scores",      "Quit",
-                                    "StartStrategy", "StartAction", "StartPuzzle", "StartTraditional", "MoreGames"};
+                                    "StartStrategy", "StartAction", "StartPuzzle", "StartTraditional", "MoreGames", "bPictures"};
 
 Ref<DataLoader> load(const char* name) {
     Ref<DataLoader> l = adopt(new DataLoader(String("."), nullptr, nullptr));
@@ -201,12 +201,13 @@ int main(int argc, char** argv) {
     };
     for (Dlg d : {Dlg{"+MapScreenList", "map"}, Dlg{"+hsdlgList", "statistics"}, Dlg{"+InstructionsList", "instructions"},
                   Dlg{"+OptionsList", "options"}, Dlg{"+ExitDialogList", "exit"}, Dlg{"+GameOverList", "gameover"},
-                  Dlg{"+trophyList", "trophy"}}) {
+                  Dlg{"+trophyList", "trophy"}, Dlg{"+PicturesList", "pictures"}}) {
         Ref<DataLoader> l = load(d.list);
         Screen s(l.get());
         std::string file = d.file;
         for (const char* b : {"close", "bclose", "bback", "bnext", "byes", "bno", "endcurrent", "exitinstruct", "exitoptions",
-                              "retry", "OverMenu", "Back", "Start", "bclosetrophy"})
+                              "retry", "OverMenu", "Back", "Start", "bclosetrophy", "picBack", "picTraditional",
+                              "picRevealer", "picStrategery", "picDelete", "picPlay"})
             s.button(b, 1);
         if (file == "map") {
             // Mode 0 with seven levels reached: stamps of lands 0 and 1, markers, the ring.

@@ -26,6 +26,7 @@
 #include "resources/ResourceFile.h"
 #include "screens/HighScoreSprite.h"
 #include "screens/NoticeDialog.h"
+#include "screens/PicturesSprite.h"
 #include "screens/SmallDialogs.h"
 #include "sprites/AnimateSprite.h"
 #include "sprites/ButtonSprite.h"
@@ -128,6 +129,7 @@ const std::vector<Expect> kTopLevel = {
     {"Scores", "ButtonSprite", 3, true},
     {"Quit", "ButtonSprite", 3, true},
     {"MoreGames", "ButtonSprite", 3, true},
+    {"bPictures", "ButtonSprite", 3, true},
     {"Dim", "RectSprite", 0, false},
     {"Paused", "Sprite", 0, true},
     {"bHint", "ButtonSprite", 3, true},
@@ -138,6 +140,7 @@ const std::vector<Expect> kTopLevel = {
     {"MenuDim", "RectSprite", 0, false},
     {"MenuDim2", "RectSprite", 0, false},
     {"MapScreen", "MapSprite", 0, false},
+    {"Pictures", "PicturesSprite", 0, false},
     {"hsdlg", "HighScoreSprite", 0, false},
     {"Instructions", "InstructDialog", 0, false},
     {"Options", "OptionsSprite", 0, false},
@@ -231,13 +234,30 @@ const std::vector<SubList>& subLists() {
           {"trophy", "MagnifySprite", 1, true},
           {"gleam", "AnimateSprite", 2, true},
           {"bclosetrophy", "ButtonSprite", 3, true}}},
+        {"Pictures",
+         "PicturesList",
+         {{"panel", "Sprite", 0, true},
+          {"select", "Sprite", 0, true},
+          {"cell", "Sprite", 0, true},
+          {"noThumb", "Sprite", 0, true},
+          {"empty", "Sprite", 0, true},
+          {"Text", "NewFontSprite", 0, true},
+          {"picTraditional", "ButtonSprite", 5, true},
+          {"picRevealer", "ButtonSprite", 5, true},
+          {"picStrategery", "ButtonSprite", 5, true},
+          {"picBack", "ButtonSprite", 3, true},
+          {"picPrev", "ButtonSprite", 3, true},
+          {"picNext", "ButtonSprite", 3, true},
+          {"picDelete", "ButtonSprite", 5, true},
+          {"picPlay", "ButtonSprite", 3, true}}},
     };
     return lists;
 }
 
 // Buttons that the code never enables: they must start enabled (state 1).
 const std::set<std::string> kStartEnabled = {"close", "bclose", "bcancel", "bok", "byes", "bno", "retry",
-                                             "OverMenu", "exitinstruct", "exitoptions", "fullscreenhotspot"};
+                                             "OverMenu", "exitinstruct", "exitoptions", "fullscreenhotspot",
+                                             "picBack"};
 
 const char* const kTexts[] = {"IDS_GAMETITLE",   "IDS_LEVELSCOMPLETED", "IDS_TIMEPLAYED", "IDS_HIGHESTSCORE",
                               "IDS_MOSTPTSONLEVEL", "IDS_QUICKESTPUZZLE", "IDS_HINTS",     "IDS_STARS",
@@ -523,7 +543,10 @@ TEST_F(ContentArchive, EveryDialogClassExistsAndCarriesItsList) {
         // The sub-list's sprites come first, in list order; the statistics screen and the
         // notice add their text lines above them.
         const std::string name = list.dialog;
-        const int lines = name == "hsdlg" ? HighScoreSprite::kLines : name == "WebNotice" ? NoticeDialog::kLines : 0;
+        const int lines = name == "hsdlg"       ? HighScoreSprite::kLines
+                          : name == "WebNotice" ? NoticeDialog::kLines
+                          : name == "Pictures"  ? PicturesSprite::kMadeChildren
+                                                : 0;
         EXPECT_EQ(d->childCount(), int(list.children.size()) + lines);
         for (size_t i = 0; i < list.children.size() && int(i) < d->childCount(); ++i)
             EXPECT_STREQ(d->childAt(int(i))->getName().c_str(), list.children[i].name);
@@ -711,6 +734,30 @@ TEST_F(ContentArchive, TheMenuListsTheModesInThePagesOrder) {
         ASSERT_TRUE(above && below);
         EXPECT_LT(above->getY(), below->getY()) << startButton[statsOrder[i - 1]] << " above " << startButton[statsOrder[i]];
     }
+}
+
+// Every main-menu button lies wholly on the screen and apart from every other; "Your Pictures"
+// is a twin of "More Games" right under it.
+TEST_F(ContentArchive, MenuButtonsStayOnScreenAndApart) {
+    Ref<DataLoader> loader = load("+datfile");
+    const char* const menu[] = {"StartTraditional", "StartPuzzle", "StartAction", "StartStrategy", "bInstructions",
+                                "bOptions",         "Scores",      "Quit",        "MoreGames",     "bPictures"};
+    std::vector<Rectangle> boxes;
+    for (const char* n : menu) {
+        auto* b = static_cast<Sprite*>(loader->getSpriteNames()->get(n));
+        ASSERT_NE(b, nullptr) << n;
+        const Rectangle r(b->getX(), b->getY(), b->getWidth(), b->getHeight());
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 800 && r.y + r.height <= 600) << n;
+        for (size_t i = 0; i < boxes.size(); ++i) EXPECT_FALSE(boxes[i].intersects(r)) << menu[i] << " and " << n;
+        boxes.push_back(r);
+    }
+    const Rectangle& more = boxes[8];
+    const Rectangle& pictures = boxes[9];
+    EXPECT_EQ(pictures.x, more.x);
+    EXPECT_EQ(pictures.width, more.width);
+    EXPECT_EQ(pictures.height, more.height);
+    EXPECT_GT(pictures.y, more.y + more.height);
+    EXPECT_LE(pictures.y, more.y + more.height + 12);
 }
 
 // The words the statistics use are the help's: jewels, not coins.
