@@ -258,8 +258,9 @@ void PicturesSprite::refresh() {
         const int cell = selected - page * kPerPage;
         const bool on = selected >= 0 && cell >= 0 && cell < kPerPage && frames[cell];
         if (on) {
-            ring->moveTo(frames[cell]->getX() + (frames[cell]->getWidth() - ring->getWidth()) / 2,
-                         frames[cell]->getY() + (frames[cell]->getHeight() - ring->getHeight()) / 2);
+            // Centred across the frame, as far above it as beside it.
+            const int margin = (ring->getWidth() - frames[cell]->getWidth()) / 2;
+            ring->moveTo(frames[cell]->getX() - margin, frames[cell]->getY() - margin);
         }
         ring->setVisible(on);
     }
@@ -311,6 +312,7 @@ String PicturesSprite::pageText() const { return pageLine ? pageLine->getText() 
 
 Sprite* PicturesSprite::cellFrame(int cell) const { return cell >= 0 && cell < kPerPage ? frames[cell].get() : nullptr; }
 Sprite* PicturesSprite::cellThumbnail(int cell) const { return cell >= 0 && cell < kPerPage ? thumbs[cell].get() : nullptr; }
+Sprite* PicturesSprite::cellScore(int cell) const { return cell >= 0 && cell < kPerPage ? scoreLines[cell].get() : nullptr; }
 
 int PicturesSprite::hitButton(SpriteEvent* e) {
     if (!e || !isVisible()) {

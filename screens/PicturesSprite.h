@@ -68,6 +68,7 @@ public:
     String pageText() const;
     Sprite* cellFrame(int cell) const;
     Sprite* cellThumbnail(int cell) const;
+    Sprite* cellScore(int cell) const;
 
     // s shortened to at most maxWidth as widthOf measures it: whole when it fits, else its
     // start and end (a file name's extension) around "...", as much of both as fits.

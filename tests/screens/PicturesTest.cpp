@@ -161,10 +161,12 @@ TEST_F(Pictures, ClicksSelectAndADoubleClickPlays) {
         SCOPED_TRACE(testing::Message() << "cell " << s.cell << " x" << s.clicks);
         EXPECT_EQ(clickCell(dlg.get(), s.cell, s.clicks), s.result);
         EXPECT_EQ(dlg->getSelected(), s.selected);
-        // The glow sits centred on the selected frame.
+        // The light sits under the selected frame and its two lines, centred across it.
         Rectangle ring = dlg->findChild("select")->getBounds(), frame = dlg->cellFrame(s.selected)->getBounds();
         EXPECT_EQ(ring.x * 2 + ring.width, frame.x * 2 + frame.width);
-        EXPECT_EQ(ring.y * 2 + ring.height, frame.y * 2 + frame.height);
+        EXPECT_LT(ring.y, frame.y);
+        const Rectangle score = dlg->cellScore(s.selected)->getBounds();
+        EXPECT_GE(ring.y + ring.height, score.y + score.height);
         std::vector<Request> r = drain(dlg.get());
         if (s.played) {
             ASSERT_EQ(r.size(), 1u);

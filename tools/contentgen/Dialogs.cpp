@@ -532,10 +532,12 @@ void makePictures(Content& out, SpriteTable& sprites) {
     frame.draw(woodFrame(kCellW, kCellH, kInset, 672), 0, 0);
     goldRim(frame, kInset - 0.5f, kInset - 0.5f, kThumbW + 1, kThumbH + 1, 1, 0.8f);
     out.picture("picFrame", frame, Format::Png);
-    const int ringW = kCellW + 12, ringH = kCellH + 12;
+    // The selected picture stands on a plate of warm light that takes in its name and score.
+    const int ringW = kCellW + 8, ringH = kPitchY;
     Image ring(ringW, ringH);
-    Mask band = maskOf(ringW, ringH, sdfRing(sdfRoundRect(3, 3, float(ringW) - 6, float(ringH) - 6, 6), 2.2f));
-    ring.composite(blur(band, 2.5f), 0, 0, solid(hex(0xFFD77A, 0.9f)));
+    Sdf plate = sdfRoundRect(1.5f, 1.5f, float(ringW) - 3, float(ringH) - 3, 8);
+    ring.composite(maskOf(ringW, ringH, plate), 0, 0, linear(0, 0, 0, float(ringH), {hex(0xFFE7A8, 0.85f), hex(0xF6D27A, 0.75f)}));
+    Mask band = maskOf(ringW, ringH, sdfRing(plate, 1.2f));
     ring.composite(band, 0, 0, linear(0, 0, 0, float(ringH), {kGoldLight, kGold, kGoldDark}));
     out.picture("picSelect", ring, Format::Png);
 
@@ -558,8 +560,7 @@ void makePictures(Content& out, SpriteTable& sprites) {
     words.outlineWidth = 0;
     words.shadow = 0;
     float lineY = 124;
-    for (const std::string& line : wrap(Face::Body, 19, "Drop a PNG, JPEG or GIF picture on this window to make a level of it.",
-                                        kEmptyW - 20)) {
+    for (const char* line : {"Drop a PNG, JPEG or GIF picture on this window", "to make a level of it."}) {
         text(empty, line, float(kEmptyW) / 2, lineY, 1, words);
         lineY += 26;
     }
@@ -596,10 +597,10 @@ void makePictures(Content& out, SpriteTable& sprites) {
     writeSubList(out, "PicturesList",
                  {
                      {"panel", "Sprite", {"picPanel"}, {px, py}},
-                     {"select", "Sprite", {"picSelect"}, {kGridX - 6, kGridY - 6}},
+                     {"select", "Sprite", {"picSelect"}, {kGridX - 4, kGridY - 4}},
                      {"cell", "Sprite", {"picFrame"}, {kGridX, kGridY}},
                      {"noThumb", "Sprite", {"picNoThumb"}, {kGridX + kInset, kGridY + kInset}},
-                     {"empty", "Sprite", {"picEmpty"}, {400 - kEmptyW / 2, 170}},
+                     {"empty", "Sprite", {"picEmpty"}, {400 - kEmptyW / 2, 190}},
                      {"Text", "NewFontSprite", {kFontSheet, kFontTable}, {400, kMessageY, 1}},
                      looks("picTraditional", "picModeTraditional", 165, 66, 5),
                      looks("picRevealer", "picModeRevealer", 325, 66, 5),

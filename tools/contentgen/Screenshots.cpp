@@ -300,6 +300,17 @@ int main(int argc, char** argv) {
             s.get("sparkle2")->moveTo(620, 200);
         }
         if (file == "instructions") s.frame("pages", 0);
+        if (file == "pictures") {
+            // The empty list: the cell templates stay hidden, the mode picked, nothing to act on.
+            for (const char* n : {"select", "cell", "noThumb"}) s.show(n, false);
+            s.button("picPrev", 0);
+            s.show("picPrev", false);
+            s.button("picNext", 0);
+            s.show("picNext", false);
+            s.button("picDelete", 0);
+            s.button("picPlay", 0);
+            s.frame("picTraditional", 3);
+        }
         ok &= s.write(dir + "/screen-" + file + ".png");
     }
     closeArchives();
