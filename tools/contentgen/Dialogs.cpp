@@ -33,6 +33,17 @@ TextStyle heading(int size) {
     return st;
 }
 
+// Plain ink for the words on a panel's parchment.
+TextStyle bodyText(int size) {
+    TextStyle st;
+    st.face = Face::Body;
+    st.size = size;
+    st.fill = st.fillBottom = kInk;
+    st.outlineWidth = 0;
+    st.shadow = 0;
+    return st;
+}
+
 // A dark plaque for a "ModeNames" title at the head of a large panel (panel coordinates).
 void titlePlaque(Image& panel, float x, float y) {
     Mask plaque = maskOf(panel.width(), panel.height(), sdfRoundRect(x, y, 312, 42, 14));
@@ -387,12 +398,7 @@ void makeExitDialog(Content& out, SpriteTable& sprites) {
     const int x = 200, y = 110, w = 400, h = 380;
     Image panel = dialogPanel(w, h, 22, 641);
     text(panel, "Leave the game?", float(w) / 2, 70, 1, heading(28));
-    TextStyle body;
-    body.face = Face::Body;
-    body.size = 15;
-    body.fill = body.fillBottom = kInk;
-    body.outlineWidth = 0;
-    body.shadow = 0;
+    TextStyle body = bodyText(15);
     text(panel, "Finished levels stay saved on the map.", float(w) / 2, 104, 1, body);
     out.picture("exitPanel", panel, Format::Png);
     out.picture("btnQuitGameYes", buttonSheet(220, 48, "Quit Tesselar", ButtonKind::Plum, 19), Format::Png);
@@ -420,12 +426,7 @@ void makeGameOver(Content& out, SpriteTable& sprites) {
     big.fillBottom = hex(0x5A1008);
     big.bevel = 0.6f;
     text(panel, "Game Over", float(w) / 2, 92, 1, big);
-    TextStyle body;
-    body.face = Face::Body;
-    body.size = 16;
-    body.fill = body.fillBottom = kInk;
-    body.outlineWidth = 0;
-    body.shadow = 0;
+    TextStyle body = bodyText(16);
     out.picture("overPanel", panel, Format::Png);
     // The words under the title, one frame each for a board filled below 25 %, below 60 %,
     // below 90 % and more (the game picks the frame as the dialog opens).
@@ -553,12 +554,7 @@ void makePictures(Content& out, SpriteTable& sprites) {
     Image empty(kEmptyW, kEmptyH);
     Image bigIcon = pictureIcon(120, 90);
     empty.draw(bigIcon, (kEmptyW - bigIcon.width()) / 2, 0);
-    TextStyle words;
-    words.face = Face::Body;
-    words.size = 19;
-    words.fill = words.fillBottom = kInk;
-    words.outlineWidth = 0;
-    words.shadow = 0;
+    TextStyle words = bodyText(19);
     float lineY = 124;
     for (const char* line : {"Drop a PNG, JPEG or GIF picture on this window", "to make a level of it."}) {
         text(empty, line, float(kEmptyW) / 2, lineY, 1, words);
