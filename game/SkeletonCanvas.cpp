@@ -26,7 +26,8 @@ namespace {
 
 // The main-menu buttons shown and enabled on entering the menu.
 const char* const kMenuButtons[] = {"bInstructions", "bOptions",     "Scores",      "Quit",
-                                    "StartStrategy", "StartAction", "StartPuzzle", "StartTraditional"};
+                                    "StartStrategy", "StartAction", "StartPuzzle", "StartTraditional",
+                                    "bPictures"};
 
 // The sprites of the playing screen that hideGameInterface hides.
 const char* const kGameSprites[] = {
@@ -283,6 +284,7 @@ void SkeletonCanvas::enterInstructions() {
 }
 
 void SkeletonCanvas::enterMainMenu() {
+    picturePlay = PicturePlay();  // a picture's game ends here too
     pauseBar.clear();
     dragRule.cancel();
     clearBoard();
@@ -347,11 +349,16 @@ void SkeletonCanvas::enterScores() {
 
 void SkeletonCanvas::enterLevelComplete() {
     levelFinished = true;
-    // The records of the level; the next level is open on the map and its start carries this
-    // level's score on.
-    saveStatistics();
-    records.raiseHighestLevel(mode, level);
-    records.saveLevelResult(mode, level, score);
+    if (picturePlay.active) {
+        // A picture's level keeps its own best, apart from the mode's records.
+        savePictureBest();
+    } else {
+        // The records of the level; the next level is open on the map and its start carries
+        // this level's score on.
+        saveStatistics();
+        records.raiseHighestLevel(mode, level);
+        records.saveLevelResult(mode, level, score);
+    }
     stopMusic();
     playSound(mode == geometry::kEnigma ? 11 : 6);
     for (const Ref<StoneEntry>& e : tray)
@@ -417,6 +424,7 @@ void SkeletonCanvas::tick() {
         if (state != kLevelComplete) setDeactivated(false);
     }
     reportWebPage();
+    tickPictures();
     switch (state) {
     case kLevelComplete: tickLevelComplete(); break;
     case kMainMenu: tickMainMenu(); break;
@@ -539,6 +547,10 @@ bool SkeletonCanvas::tickBanner() {
 }
 
 void SkeletonCanvas::advanceAfterLevel() {
+    if (picturePlay.active) {
+        endPictureLevel();
+        return;
+    }
     if (level + 1 >= getLevelLimit(mode)) {
         victory();
         return;
@@ -583,6 +595,7 @@ void SkeletonCanvas::tickPlaying() {
     animateScore();
     sprinkleJewels();
     ++records.ticksPlayed;
+    if (picturePlay.active) ++picturePlay.ticks;
     if (gameTicks % 75 == 0) {
         for (const char* name : {"ToolTipRotate", "ToolTipDiscard"}) {
             AnimateSprite* tip = namedAnimate(name);
@@ -782,6 +795,7 @@ bool SkeletonCanvas::dialogClick(Event* e) {
 }
 
 bool SkeletonCanvas::mainMenuClick(int x, int y) {
+    if (picturesOpen) return true;  // the pictures screen covers the menu
     for (const StartButton& b : kStartButtons) {
         if (buttonHit(b.name, x, y)) {
             chooseMode(b.mode);
@@ -799,6 +813,8 @@ bool SkeletonCanvas::mainMenuClick(int x, int y) {
         showNamed("MenuDim2", true);
     } else if (buttonHit("Scores", x, y)) {
         setState(kScores);
+    } else if (buttonHit("bPictures", x, y)) {
+        openPictures(std::string());
     } else {
         return false;
     }
@@ -923,6 +939,11 @@ bool SkeletonCanvas::closeByEscape() {
     };
     static const Closer kClosers[] = {
         {kInstructions, "Instructions", "bclose"}, {kScores, "hsdlg", "close"}, {kExitDialog, "ExitDialog", "bno"}};
+    if (state == kMainMenu && picturesOpen) {  // "Your Pictures": back to the menu
+        playSound(2);
+        closePictures();
+        return true;
+    }
     for (const Closer& c : kClosers) {
         if (state != c.state) continue;
         SpriteBase* s = findSprite(c.dialog);
@@ -939,6 +960,7 @@ bool SkeletonCanvas::closeByEscape() {
 
 void SkeletonCanvas::saveStatistics() {
     ObjectLock hold(this);
+    if (picturePlay.active) return;  // a picture's level is not one of the mode's
     records.setUser(getSettings());
     LevelFacts facts;
     facts.mode = mode;

@@ -8,6 +8,7 @@
 // concern: SkeletonCanvas.cpp (screen states, flow and input) and SkeletonCanvasBoard.cpp
 // (board, stones and rules).
 #include <map>     // image cache
+#include <memory>  // the picture job
 #include <string>  // image stems
 #include <vector>  // stone lists
 
@@ -22,6 +23,7 @@
 #include "game/flow/AccessCodes.h"     // typed codes of the hidden mode
 #include "game/flow/DragRule.h"        // press-drag-release with a stone
 #include "game/flow/PauseBar.h"        // the button bar across a pause
+#include "game/pictures/PictureJob.h"  // a player's picture made into a level
 #include "game/geometry/LevelText.h"   // level offsets, puzzles
 #include "game/progress/GameRecords.h" // progress and statistics in the settings store
 #include "gfx/Image.h"                 // image cache
@@ -242,6 +244,23 @@ public:
 
     // The action of a button that a dialog reported (by the button's name).
     void dialogAction(const String& name);
+
+    // ---- the player's own pictures (SkeletonCanvasPictures.cpp) ----
+    // A file dropped on the window: at the main menu, on the map or in "Your Pictures" it is
+    // kept and made into a level of the picked mode, which starts once it is made.
+    void fileDropped(const std::string& path) override;
+    // Where the player's pictures are kept: $XDG_DATA_HOME/Velmora/Tesselar/pictures
+    // (~/.local/share/... without it).
+    static std::string picturesFolder();
+    // The mode a picture is played in ("PICTUREMODE": 0, 2 or 3; Traditional by default).
+    int pickedPictureMode();
+    // Opens "Your Pictures" with `selected` chosen (the first when it is not kept).
+    void openPictures(const std::string& selected);
+    void closePictures();
+    bool arePicturesOpen() const { return picturesOpen; }
+    bool isPictureLevel() const { return picturePlay.active; }
+    const std::string& getPictureId() const { return picturePlay.id; }
+    bool isMakingPicture() const { return pictureJob && pictureJob->isRunning(); }
 
     // ---- the modes' rules (game/modes/) ----
     // A level started from the flow: the menu music stops, the mode's counters start again.
@@ -465,4 +484,30 @@ protected:
     PauseBar pauseBar;            // the bar as it was when the game was paused
     bool rotateTipShown = false, discardTipShown = false;
     int mouseX = 400, mouseY = 300;  // the pointer's last place
+
+    // The level in play when it is made of a player's picture.
+    struct PicturePlay {
+        bool active = false;
+        std::string id;           // the store's id
+        int mode = 0, level = 0, land = 0;  // the mode's level whose rules it plays
+        std::string formation;    // its board, as a formation item
+        int offsetX = 0, offsetY = 0;
+        Ref<Image> background;    // the picture, 800 x 600
+        int ticks = 0;            // ticks of play
+    };
+    PicturePlay picturePlay;
+    std::unique_ptr<PictureJob> pictureJob;
+    std::shared_ptr<levelcheck::ItemSource> archiveItems;  // what the job's checker reads
+    bool picturesOpen = false;    // "Your Pictures" is shown
+    PictureJob& pictureJobber();  // made on first use
+    void makePictureLevel(const std::string& path);
+    // A message about a picture: on the pictures screen when it is open, else in a notice.
+    void pictureNotice(const std::string& text);
+    // Every tick: --picture, the job's outcome, the screen's requests.
+    void tickPictures();
+    void beginPictureLevel(PictureJob::Outcome& outcome);
+    // The picture's best score and its time, when this game beat it.
+    void savePictureBest();
+    // After a won picture level: back to "Your Pictures" with it chosen.
+    void endPictureLevel();
 };

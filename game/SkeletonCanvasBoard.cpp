@@ -289,13 +289,22 @@ void SkeletonCanvas::fillBag() { stoneBag.fill(board.tables(), land, level, rand
 
 std::string SkeletonCanvas::readFormationLevel() {
     std::vector<uint8_t> bytes;
-    const std::string item = geometry::levelItemName(mode, level);
-    const bool found = readItem(str(item), bytes);
+    std::string item = geometry::levelItemName(mode, level);
+    bool found = readItem(str(item), bytes);
+    int levelX = getLevelOffsetX(mode, level), levelY = getLevelOffsetY(mode, level);
+    if (picturePlay.active) {
+        // The picture's own board, where it was laid out.
+        item = "the picture's board";
+        bytes.assign(picturePlay.formation.begin(), picturePlay.formation.end());
+        found = !bytes.empty();
+        levelX = picturePlay.offsetX;
+        levelY = picturePlay.offsetY;
+    }
     std::vector<geometry::FormationSlot> list =
         geometry::readFormation(bytes.data(), bytes.size(), geometry::formationGroupLimit(mode));
     board.reset(Board::kFormationCapacity);
-    const int offX = Board::clampCoordinate((long long)getLevelOffsetX(mode, level) + boardOriginX);
-    const int offY = Board::clampCoordinate((long long)getLevelOffsetY(mode, level) + boardOriginY);
+    const int offX = Board::clampCoordinate((long long)levelX + boardOriginX);
+    const int offY = Board::clampCoordinate((long long)levelY + boardOriginY);
     for (FishkaSprite* s : board.buildFormation(mode, list, offX, offY, imageSource())) insertAboveNumbers(s);
     if (!found) return "its board \"" + item + "\" is missing";
     if (board.slots().empty()) return "its board \"" + item + "\" holds no cell";
@@ -412,6 +421,9 @@ void SkeletonCanvas::startLevel(int n) {
     rotatedThisLevel = false;
     level = n;
     timeCounter = 0;
+    // A picture's level is played again by its retry; any other level ends it.
+    if (picturePlay.active && (n != picturePlay.level || mode != picturePlay.mode)) picturePlay = PicturePlay();
+    picturePlay.ticks = 0;
     if (SpriteBase* s = findSprite("TimePlayed"); s && s->instanceOf("NumberSprite")) static_cast<NumberSprite*>(s)->setValue(0);
     doorCounter = 200;
     scrollDebt = 0;
@@ -424,7 +436,7 @@ void SkeletonCanvas::startLevel(int n) {
     if (level >= levelLimit[m] || level < 1) level = 1;
     // 3. The carried score.
     records.setUser(getSettings());
-    score = records.carriedScore(mode, level, levelFinished, score);
+    score = picturePlay.active ? 0 : records.carriedScore(mode, level, levelFinished, score);
     scoreAtLevelStart = score;
     // 4. The game layout.
     for (const char* name : {"LevelComplete", "LevelPoints", "bg", "MoreGames", "Paused", "MenuFrameOne", "MenuFrameTwo", "MenuFrameThree",
@@ -433,7 +445,7 @@ void SkeletonCanvas::startLevel(int n) {
     showSprite("bPause", true);
     enableSprite("bPause", true);
     for (const char* name : {"bResume", "StartTraditional", "StartPuzzle", "StartStrategy", "StartAction", "ArtPreviewBack",
-                             "ArtPreview", "Intro", "bInstructions", "bOptions", "Scores", "Quit"})
+                             "ArtPreview", "Intro", "bInstructions", "bOptions", "Scores", "Quit", "bPictures", "Pictures"})
         showSprite(name, false);
     for (const char* name : {"InterfaceBottom", "InterfaceBottomMiddle", "InterfaceBottomBottom", "InterfaceTop", "InterfaceRight",
                              "InterfaceLeft", "ModeNames"})
@@ -468,7 +480,7 @@ void SkeletonCanvas::startLevel(int n) {
     // 6. The land; the feed buttons.
     land = 1;
     if (mode != geometry::kEnigma) {
-        const int l = geometry::landOfLevel(mode, level);
+        const int l = picturePlay.active ? picturePlay.land : geometry::landOfLevel(mode, level);
         if (l > 0) land = l;
     }
     // Enabled (or disabled) first, then shown or hidden: disabling a button shows its disabled
@@ -527,7 +539,10 @@ void SkeletonCanvas::startLevel(int n) {
     SpriteBase* bg = findSprite("TraditionalBG");
     if (bg) bg->setVisible(false);
     const int picture = geometry::backgroundPicture(mode, level);
-    if (bg && bg->instanceOf("Sprite") && getState() == kPlaying && picture > 0) {
+    if (bg && bg->instanceOf("Sprite") && getState() == kPlaying && picturePlay.active) {
+        static_cast<Sprite*>(bg)->setImage(picturePlay.background.get());
+        bg->setVisible(true);
+    } else if (bg && bg->instanceOf("Sprite") && getState() == kPlaying && picture > 0) {
         static_cast<Sprite*>(bg)->setImage(loadImage(str(geometry::backgroundItemName(mode, level))));
         bg->setVisible(true);
     }

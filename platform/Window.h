@@ -73,6 +73,7 @@ enum class MessageType {
     Visibility,       // code 1: the window can be seen again; 0: it cannot (minimised, unmapped or
                       // fully covered)
     Destroyed,        // the window was destroyed (the last message it gets)
+    FileDrop,         // text: the path of a file dropped on the window (one message a file)
     Quit,             // postQuit: code is the exit code
 };
 
@@ -89,6 +90,7 @@ struct Message {
     uint32_t time = 0;  // tickCount() when the message was made
     int code = 0;
     intptr_t a = 0, b = 0;
+    std::string text;   // FileDrop: the file's path as the system gave it (UTF-8)
 };
 
 class WindowSystem;

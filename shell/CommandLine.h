@@ -6,6 +6,7 @@ struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     int fullScreen = -1;  // -1: the stored choice, 0: windowed, 1: full screen (this run only)
+    std::string picture;  // --picture FILE: a picture to make into a level and play ("" none)
     std::string error;    // for Error: what was wrong, one line
 };
 

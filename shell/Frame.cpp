@@ -217,6 +217,9 @@ intptr_t Frame::windowProc(const platform::Message& m) {
     case MessageType::MaximizeRequest:
         if (!resizable) setFullScreen(true, false);
         return 0;
+    case MessageType::FileDrop:
+        onFileDrop(m.text);
+        return 0;
     case MessageType::User:
         if (m.code == MSG_SET_FOCUS) {
             if (window) window->takeFocus();

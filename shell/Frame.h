@@ -6,6 +6,7 @@
 //
 // Besides the maximise command, Alt+Enter and F11 switch full screen on and off, as players of
 // desktop games expect; they never reach the components.
+#include <string>  // dropped files
 #include "shell/Component.h"  // base class
 
 namespace platform {
@@ -48,6 +49,8 @@ public:
     virtual void onActivate(bool active);
     // The window became visible again (true) or cannot be seen (minimised, unmapped, covered).
     virtual void onVisibility(bool) {}
+    // A file was dropped on the window (its path, UTF-8).
+    virtual void onFileDrop(const std::string&) {}
     virtual void setLocation(int x, int y);
 
     bool isFullScreen() const { return fullScreen; }

@@ -1,5 +1,7 @@
 #include "shell/GameCanvas2.h"
 
+#include <mutex>  // the start-up file
+
 #include <vector>
 
 #include "core/Ref.h"
@@ -197,4 +199,21 @@ bool GameCanvas2::openWebPage(const String& address) {
 WebOpening GameCanvas2::webPageOutcome() const {
     ObjectLock hold(const_cast<GameCanvas2*>(this));
     return webOpening ? webOpening->load() : WebOpening::Opened;
+}
+
+namespace {
+std::mutex startupFileLock;
+std::string startupFile;
+}  // namespace
+
+void GameCanvas2::setStartupFile(const std::string& path) {
+    std::lock_guard<std::mutex> g(startupFileLock);
+    startupFile = path;
+}
+
+std::string GameCanvas2::takeStartupFile() {
+    std::lock_guard<std::mutex> g(startupFileLock);
+    std::string path;
+    path.swap(startupFile);
+    return path;
 }

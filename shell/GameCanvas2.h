@@ -5,6 +5,7 @@
 //
 // Lock order as in GameCanvas: canvas monitor, paint lock, drawing list's monitor.  The name
 // table has its own monitor and is only used with the drawing list's monitor held.
+#include <string>  // dropped files
 #include "core/Hashtable.h"         // the name table
 #include "resources/LoaderHooks.h"  // LoaderCanvas: the loader asks us first for each sprite
 #include "shell/GameCanvas.h"       // base class
@@ -31,6 +32,14 @@ public:
     // the move handler, 6 the key-up handler, 5 the key-down handler, 7 a named action straight
     // to onCommand.  A handler that answers true has its sprite and name passed to onCommand.
     bool handleEvent() override;
+
+    // A file the player dropped on the window (its path; called on the window thread).  The
+    // engine ignores it; a game may take it.
+    virtual void fileDropped(const std::string&) {}
+    // A file named on the command line for the game to open as if dropped (--picture); the game
+    // takes it once, when it is ready for it.
+    static void setStartupFile(const std::string& path);
+    static std::string takeStartupFile();
 
     // The loader's results are in: invalidates everything and sets data loaded.
     virtual void onDataLoaded(DataLoader* loader);

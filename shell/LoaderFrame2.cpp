@@ -207,6 +207,10 @@ void LoaderFrame2::onClose() {
     if (canvas) canvas->requestExit();
 }
 
+void LoaderFrame2::onFileDrop(const std::string& path) {
+    if (canvas) canvas->fileDropped(path);
+}
+
 void LoaderFrame2::exitApplication() {
     if (window && !window->system().isWindowThread()) {
         window->system().postMessage(window, MSG_EXIT);

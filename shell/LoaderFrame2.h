@@ -53,6 +53,8 @@ public:
     void toggleFullScreen() override;
     // A close request runs the canvas's requestExit (nothing without a canvas).
     void onClose() override;
+    // A dropped file goes to the canvas (fileDropped).
+    void onFileDrop(const std::string& path) override;
     // Stops the canvas, waits for the loader thread, destroys the canvas, stops the sound
     // engine and ends the message loop.
     void onDestroy() override;

@@ -703,6 +703,23 @@ void SdlWindowSystem::translate(const SDL_Event& e) {
     case SDL_KEYUP:
         translateKey(e.key);
         break;
+    case SDL_DROPFILE: {
+        // A file dropped from a file manager (XDND on X11, the data device on Wayland).
+        if (e.drop.file) {
+            SdlWindow* w = find(e.drop.windowID);
+            if (!w) w = first();
+            if (w) {
+                m.type = MessageType::FileDrop;
+                m.text = e.drop.file;
+                queue(w, m);
+            }
+            SDL_free(e.drop.file);
+        }
+        break;
+    }
+    case SDL_DROPTEXT:
+        SDL_free(e.drop.file);  // dropped text is not a picture
+        break;
     case SDL_TEXTINPUT: {
         Uint16 mod = SDL_GetModState();
         // Ctrl with a key is a command, not typing (Ctrl+Alt is AltGr on some layouts).

@@ -5,6 +5,7 @@
 #include "platform/Wake.h"
 #include "shell/Application.h"
 #include "shell/CommandLine.h"
+#include "shell/GameCanvas2.h"
 #include "shell/LoaderFrame2.h"
 
 #ifndef TESSELAR_VERSION
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
     // the way its window's close does.
     platform::installTerminationHandlers();
     LoaderFrame2::overrideFullScreen(cl.fullScreen);
+    if (!cl.picture.empty()) GameCanvas2::setStartupFile(cl.picture);
     return runTesselar();
 }
