@@ -54,14 +54,21 @@ bool socketAddress(const std::string& path, sockaddr_un& a) {
     return true;
 }
 
-// Asks the game listening at `path` to come to the front; true when it said it did.
-bool askToRaise(const std::string& path) {
+// Asks the game listening at `path` to come to the front (and to open `file`); true when it
+// said it did.
+bool askToRaise(const std::string& path, const std::string& file) {
     sockaddr_un a;
     if (!socketAddress(path, a)) return false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     bool ok = false;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && write(fd, "raise\n", 6) == 6) {
+    // "raise" alone, or "file " and the path; a path that cannot be sent whole on one line is
+    // not sent at all.
+    std::string request = "raise\n";
+    if (!file.empty() && file.size() <= SingleInstance::kMaxFilePath && file.find('\n') == std::string::npos)
+        request = "file " + file + "\n";
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        write(fd, request.data(), request.size()) == ssize_t(request.size())) {
         pollfd p{fd, POLLIN, 0};
         char reply = 0;
         ok = poll(&p, 1, 3000) == 1 && read(fd, &reply, 1) == 1 && reply == 'k';
@@ -81,7 +88,7 @@ std::string SingleInstance::socketPath(const std::string& settingsPath) {
 
 SingleInstance::~SingleInstance() { release(); }
 
-SingleInstance::Result SingleInstance::acquire(const std::string& settingsPath) {
+SingleInstance::Result SingleInstance::acquire(const std::string& settingsPath, const std::string& file) {
     std::string base;
     for (const std::string& folder : foldersFor(settingsPath)) {
         if (folder != foldersFor(settingsPath).front()) makeFolders(folder);
@@ -101,13 +108,13 @@ SingleInstance::Result SingleInstance::acquire(const std::string& settingsPath) 
     // The holder may still be starting (its socket not open yet): a few tries.
     const std::string sock = base + ".sock";
     for (int i = 0; i < 10; ++i) {
-        if (askToRaise(sock)) return Result::OtherRaised;
+        if (askToRaise(sock, file)) return Result::OtherRaised;
         sleepMs(200);
     }
     return Result::OtherSilent;
 }
 
-void SingleInstance::listen(std::function<void()> raise) {
+void SingleInstance::listen(std::function<void(const std::string& file)> raise) {
     if (lockFd < 0 || listenFd >= 0) return;
     sockaddr_un a;
     if (!socketAddress(socketFile, a)) return;
@@ -132,10 +139,21 @@ void SingleInstance::listen(std::function<void()> raise) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
                 return;
             }
+            // One line, read within a second: "raise", or "file " and a path.
+            std::string line;
+            char buf[512];
             pollfd p{c, POLLIN, 0};
-            char buf[16];
-            if (poll(&p, 1, 1000) == 1 && read(c, buf, sizeof buf) > 0) {
-                if (raise) raise();
+            bool whole = false;
+            while (!whole && line.size() <= kMaxFilePath + 8 && poll(&p, 1, 1000) == 1) {
+                const ssize_t n = read(c, buf, sizeof buf);
+                if (n <= 0) break;
+                line.append(buf, size_t(n));
+                whole = line.find('\n') != std::string::npos;
+            }
+            if (whole || !line.empty()) {
+                line = line.substr(0, line.find('\n'));
+                const std::string file = line.rfind("file ", 0) == 0 ? line.substr(5) : std::string();
+                if (raise) raise(file);
                 ssize_t n = write(c, "k", 1);
                 (void)n;
             }

@@ -28,10 +28,14 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Takes the lock for the settings file `settingsPath`, or asks its holder to raise its window.
-    Result acquire(const std::string& settingsPath);
-    // While the lock is held: answers later starts by calling `raise` (on the listener's thread).
-    void listen(std::function<void()> raise);
+    // Takes the lock for the settings file `settingsPath`, or asks its holder to raise its
+    // window, handing it `file` (a path, "" for none) to open as well.
+    Result acquire(const std::string& settingsPath, const std::string& file = std::string());
+    // While the lock is held: answers later starts by calling `raise` with the file they handed
+    // over ("" for none; on the listener's thread).
+    void listen(std::function<void(const std::string& file)> raise);
+    // The longest file path handed over.
+    static constexpr size_t kMaxFilePath = 4096;
     // Stops answering and lets the lock go (also done by the destructor).
     void release();
 

@@ -282,6 +282,15 @@ void WindowSystem::showMessageBoxAnywhere(const std::string& title, const std::s
 }
 
 bool WindowSystem::handleInternal(Message& m) {
+    if (m.type == MessageType::FileDrop && !m.window) {
+        // A file handed over by a later start: it goes to the main window as a drop would.
+        for (Window* w : liveWindows())
+            if (!w->messageBox) {
+                m.window = w;
+                return false;
+            }
+        return true;
+    }
     if (m.type == MessageType::User && m.code == kRaiseCode && !m.window) {
         for (Window* w : liveWindows())
             if (!w->messageBox) {
@@ -329,6 +338,14 @@ bool WindowSystem::handleInternal(Message& m) {
 void WindowSystem::requestOutsideClose() {
     outsideClose = true;
     if (!isWindowThread()) wakeUp();
+}
+
+void WindowSystem::dropOnMainWindow(const std::string& path) {
+    Message m;
+    m.type = MessageType::FileDrop;
+    m.text = path;
+    m.time = tickCount();
+    push(m);
 }
 
 void WindowSystem::raiseMainWindow() {

@@ -258,6 +258,9 @@ public:
     void requestOutsideClose();
     // Brings the first window that is not a message box to the front (on the window thread).
     void raiseMainWindow();
+    // A FileDrop message for the first window that is not a message box, as if the file had
+    // been dropped on it.
+    void dropOnMainWindow(const std::string& path);
     bool isWindowThread() const { return std::this_thread::get_id() == windowThread; }
 
     // The desktop's colour depth in bits per pixel as programs see it (32 for the usual

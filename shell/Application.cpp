@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
+#include "shell/GameCanvas2.h"
 #include "platform/Wake.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindowSystem.h"
@@ -66,7 +67,13 @@ int runTesselar() {
     // One game per settings file: a second start brings the running game to the front.
     platform::SingleInstance instance;
     const std::string settingsFile = platform::SettingsStore::fileFor("Velmora", "Tesselar");
-    switch (instance.acquire(settingsFile)) {
+    // A picture named on the command line goes to the running game, which makes it a level.
+    std::string picture = GameCanvas2::takeStartupFile();
+    if (!picture.empty() && picture[0] != '/') {
+        const std::string here = platform::currentDir();
+        if (!here.empty()) picture = platform::joinPath(here, picture);
+    }
+    switch (instance.acquire(settingsFile, picture)) {
     case platform::SingleInstance::Result::OtherRaised:
         std::fprintf(stderr, "tesselar: the game is already running; its window was brought to the front\n");
         return 0;
@@ -91,8 +98,12 @@ int runTesselar() {
         return exitStatus(1);
     }
 
-    instance.listen([] {
-        if (platform::WindowSystem* w = platform::WindowSystem::current()) w->raiseMainWindow();
+    if (!picture.empty()) GameCanvas2::setStartupFile(picture);
+    instance.listen([](const std::string& file) {
+        platform::WindowSystem* w = platform::WindowSystem::current();
+        if (!w) return;
+        w->raiseMainWindow();
+        if (!file.empty()) w->dropOnMainWindow(file);
     });
     Cursor::createStandardCursors();
     int code = 0;

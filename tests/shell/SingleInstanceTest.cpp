@@ -1,10 +1,12 @@
-// One game per settings file: the lock, the raise request through the socket, the lock of a
-// holder that went away taken over, and a holder that does not answer.
+// One game per settings file: the lock, the raise request through the socket (with a file handed
+// over), the lock of a holder that went away taken over, and a holder that does not answer.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/SingleInstance.h"
@@ -33,7 +35,7 @@ TEST_F(SingleInstanceTest, ASecondStartRaisesTheFirstAndALockLetGoIsTakenOver) {
     {
         SingleInstance first;
         ASSERT_EQ(first.acquire(settings), SingleInstance::Result::First);
-        first.listen([&raised] { ++raised; });
+        first.listen([&raised](const std::string&) { ++raised; });
         EXPECT_EQ(SingleInstance::lockPath(settings).rfind(dir + "/tesselar-", 0), 0u);
 
         SingleInstance second;
@@ -47,10 +49,31 @@ TEST_F(SingleInstanceTest, ASecondStartRaisesTheFirstAndALockLetGoIsTakenOver) {
     // over, socket file left behind or not.
     SingleInstance next;
     EXPECT_EQ(next.acquire(settings), SingleInstance::Result::First);
-    next.listen([&raised] { ++raised; });
+    next.listen([&raised](const std::string&) { ++raised; });
     SingleInstance again;
     EXPECT_EQ(again.acquire(settings), SingleInstance::Result::OtherRaised);
     EXPECT_EQ(raised.load(), 2);
+}
+
+TEST_F(SingleInstanceTest, ASecondStartHandsItsFileToTheFirst) {
+    std::mutex lock;
+    std::vector<std::string> files;
+    SingleInstance first;
+    ASSERT_EQ(first.acquire(settings), SingleInstance::Result::First);
+    first.listen([&](const std::string& file) {
+        std::lock_guard<std::mutex> g(lock);
+        files.push_back(file);
+    });
+    const std::string longest(SingleInstance::kMaxFilePath, 'p');
+    const std::string cases[] = {"/home/me/Pictures/our garden.jpg", "", "/tmp/two\nlines.png", longest,
+                                 longest + "q"};
+    for (const std::string& file : cases) {
+        SingleInstance later;
+        EXPECT_EQ(later.acquire(settings, file), SingleInstance::Result::OtherRaised);
+    }
+    std::lock_guard<std::mutex> g(lock);
+    // Every start raised the game; a path that cannot go on one line whole is not handed over.
+    EXPECT_EQ(files, (std::vector<std::string>{"/home/me/Pictures/our garden.jpg", "", "", longest, ""}));
 }
 
 TEST_F(SingleInstanceTest, AHolderThatDoesNotAnswerIsReportedSilent) {

@@ -29,6 +29,7 @@ void GameFixture::SetUp() {
     ASSERT_NE(mkdtemp(dirTemplate), nullptr);
     configDir = dirTemplate;
     setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
+    setenv("XDG_DATA_HOME", (configDir + "/data").c_str(), 1);  // the player's pictures
     user = adopt(new User());
     user->open(String("Tesselar"));
     canvas = adopt(new RecordingCanvas());
