@@ -249,6 +249,7 @@ def do_cli(a):
         (["--bogus"], 2, "", "unknown option '--bogus'"),
         (["level1"], 2, "", "unexpected argument 'level1'"),
         (["--windowed", "--fullscreen"], 2, "", "cannot be used together"),
+        (["--picture"], 2, "", "--picture needs a picture file"),
     ]
     # No display at all: an option that opened a window would fail instead of printing.
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
