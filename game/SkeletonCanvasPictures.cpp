@@ -86,16 +86,17 @@ void SkeletonCanvas::fileDropped(const std::string& path) {
 }
 
 void SkeletonCanvas::makePictureLevel(const std::string& path) {
-    if (!pictureJobber().startFile(path, pickedPictureMode())) {
+    // Dropped on a mode's map: that mode; elsewhere the one picked in "Your Pictures".
+    SpriteBase* map = findSprite("MapScreen");
+    const int m = map && map->isVisible() && playableMode(mode) ? mode : pickedPictureMode();
+    if (!pictureJobber().startFile(path, m)) {
         pictureNotice("Your last picture is still being made into a level; drop this one again in a moment.");
         return;
     }
-    if (PicturesLink* list = linkOf<PicturesLink>(findSprite("Pictures")); list && picturesOpen)
-        list->showMessage("Making a level of your picture...");
+    pictureNotice("Making a level of your picture...");
 }
 
 void SkeletonCanvas::pictureNotice(const std::string& text) {
-    std::fprintf(stderr, "tesselar: %s\n", text.c_str());
     if (PicturesLink* list = linkOf<PicturesLink>(findSprite("Pictures")); list && picturesOpen) {
         list->showMessage(text.c_str());
         return;
@@ -143,6 +144,7 @@ void SkeletonCanvas::tickPictures() {
         PictureJob::Outcome outcome;
         if (pictureJob->take(outcome)) {
             if (!outcome.ok) {
+                std::fprintf(stderr, "tesselar: %s\n", outcome.message.c_str());
                 pictureNotice(outcome.message);
                 if (picturesOpen) openPictures(std::string());
             } else if (state == kMainMenu) {
@@ -191,6 +193,7 @@ void SkeletonCanvas::beginPictureLevel(PictureJob::Outcome& o) {
     }
     closePictures();
     showNamed("MapScreen", false);
+    showNamed("WebNotice", false);  // "Making a level..."
     picturePlay = PicturePlay();
     picturePlay.active = true;
     picturePlay.id = o.id;
