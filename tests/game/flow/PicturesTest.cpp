@@ -11,6 +11,7 @@
 #include "levelmaker/PictureLevel.h"
 #include "levelmaker/PictureStore.h"
 #include "sprites/DialogSprite.h"
+#include "sprites/NewFontSprite.h"
 #include "tests/game/flow/GameFixture.h"
 
 namespace {
@@ -93,15 +94,27 @@ TEST_F(Pictures, AFileThatIsNoPictureTellsThePlayerAndKeepsNothing) {
     struct Case {
         const char* what;
         std::string path;
+        const char* words;  // in the notice
     };
     std::vector<uint8_t> cut = levelmaker::encodeThumbnail(levelmaker::Picture{4, 4, std::vector<uint32_t>(16, 0xFF336699u)});
     cut.resize(cut.size() / 2);
     const Case cases[] = {
-        {"a text file", writeFile("notes.png", {'h', 'e', 'l', 'l', 'o', '\n'})},
-        {"a PNG cut short", writeFile("cut.png", cut)},
-        {"an empty file", writeFile("empty.jpg", {})},
-        {"a missing file", configDir + "/nothing-here.png"},
-        {"a folder", configDir},
+        {"a text file", writeFile("notes.png", {'h', 'e', 'l', 'l', 'o', '\n'}), "not a PNG, JPEG or GIF picture"},
+        {"a PNG cut short", writeFile("cut.png", cut), "damaged"},
+        {"an empty file", writeFile("empty.jpg", {}), "empty"},
+        {"a missing file", configDir + "/nothing-here.png", "could not be opened"},
+        {"a folder", configDir, "Only a picture file"},
+    };
+    // The notice's words, its lines joined by spaces.
+    const auto noticeText = [&] {
+        std::string all;
+        auto* d = static_cast<DialogSprite*>(sprite("WebNotice"));
+        for (int i = 0; i < d->childCount(); ++i) {
+            Sprite* c = d->childAt(i);
+            if (!c->instanceOf("NewFontSprite") || c->getName() == "Text") continue;
+            all += std::string(static_cast<NewFontSprite*>(c)->getText().c_str()) + " ";
+        }
+        return all;
     };
     canvas->setState(kMainMenu);
     for (const Case& c : cases) {
@@ -110,11 +123,15 @@ TEST_F(Pictures, AFileThatIsNoPictureTellsThePlayerAndKeepsNothing) {
         waitForPicture();
         EXPECT_EQ(canvas->getState(), kMainMenu);
         EXPECT_FALSE(canvas->isPictureLevel());
-        SpriteBase* notice = canvas->findSprite("WebNotice");
-        ASSERT_NE(notice, nullptr);
-        EXPECT_TRUE(notice->isVisible());
-        notice->setVisible(false);
+        ASSERT_TRUE(visible("WebNotice"));
+        EXPECT_NE(noticeText().find(c.words), std::string::npos) << noticeText();
         EXPECT_TRUE(kept().empty());
+        // Closed as the player closes it.
+        int x = 0, y = 0;
+        childCentre("WebNotice", "bok", x, y);
+        session->click(x, y);
+        session->frames(10);
+        EXPECT_FALSE(visible("WebNotice"));
     }
 }
 
