@@ -76,7 +76,12 @@ void PictureJob::work(std::string path, std::string id, int mode) {
             ok = store.add(bytes.data(), bytes.size(), name, id, o.made, o.message);
         }
     }
-    if (ok) ok = items && store.level(id, mode, *items, o.level, o.message);
+    if (ok && !items) {
+        ok = false;
+        o.message = "The game's own level data could not be read, so no level can be made.";
+    }
+    if (ok) ok = store.level(id, mode, *items, o.level, o.message);
+    if (!ok && o.message.empty()) o.message = "No level could be made of this picture.";
     if (ok) {
         std::ifstream in(store.backgroundPath(id), std::ios::binary);
         o.background.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
