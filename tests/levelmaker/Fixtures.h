@@ -1,7 +1,10 @@
 #pragma once
 // What the picture tests share: the game's level items (generated once), drawn pictures, and
 // the checker's verdict on a picture level put in place by hand.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,17 +12,16 @@
 #include "levelmaker/LevelCheck.h"
 #include "levelmaker/PictureLevel.h"
 #include "tests/levelmaker/PictureFiles.h"
-#include "tools/contentgen/levels/LevelContent.h"
 
 namespace fixture {
 
-// The items the checker reads from the game's archive: the generated level data and tray
-// images, with stand-in backgrounds (each picture level brings its own).
+// The game's archive, whose items the checker reads (each picture level brings its own
+// background).
 inline const levelcheck::MemoryItems& gameItems() {
     static const levelcheck::MemoryItems items = [] {
         levelcheck::MemoryItems m;
-        for (auto& item : contentgen::levels::generateLevelData()) m.add(item.name, std::move(item.bytes));
-        for (auto& item : contentgen::levels::generateTrayImages()) m.add(item.name, std::move(item.bytes));
+        std::string error;
+        if (!levelcheck::loadArchive(TESSELAR_ARCHIVE_FILE, m, error)) ADD_FAILURE() << error;
         return m;
     }();
     return items;
@@ -117,20 +119,34 @@ inline levelmaker::Picture drawn(int w, int h, const picfiles::Draw& draw) {
 
 inline std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
+// Items of a base with some replaced.
+class Replaced : public levelcheck::ItemSource {
+public:
+    explicit Replaced(const levelcheck::ItemSource& base) : base(base) {}
+    std::map<std::string, std::vector<uint8_t>> items;
+    const std::vector<uint8_t>* find(const std::string& name) const override {
+        auto it = items.find(name);
+        return it != items.end() ? &it->second : base.find(name);
+    }
+
+private:
+    const levelcheck::ItemSource& base;
+};
+
 // The checker's result for the picture level with its formation, offset and background put in
-// the place of its level's own in a copy of the game's items.
+// the place of its level's own among the game's items.
 inline levelcheck::LevelResult checkInPlace(const levelmaker::PictureLevel& l, const std::vector<uint8_t>& backgroundJpeg) {
-    levelcheck::MemoryItems m = gameItems();
+    Replaced m(gameItems());
     static const char* const prefix[4] = {"traditionalLevel", "", "mosaicLevel", "actionLevel"};
-    m.replace(prefix[l.mode] + std::to_string(l.level), bytesOf(l.formation));
-    const std::vector<uint8_t>* old = m.find("LevelOffsets");
+    m.items[prefix[l.mode] + std::to_string(l.level)] = bytesOf(l.formation);
+    const std::vector<uint8_t>* old = gameItems().find("LevelOffsets");
     std::string text = old ? std::string(old->begin(), old->end()) : std::string();
     size_t line = 0;
     for (int i = 0; i < l.mode * 40 + l.level - 1; ++i) line = text.find("\r\n", line) + 2;
     const size_t end = text.find("\r\n", line);
     text = text.substr(0, line) + std::to_string(l.offsetX) + " " + std::to_string(l.offsetY) + text.substr(end);
-    m.replace("LevelOffsets", bytesOf(text));
-    m.replace((l.mode == 2 ? "iMosaic" : "iAction") + std::to_string(geometry::backgroundPicture(l.mode, l.level)), backgroundJpeg);
+    m.items["LevelOffsets"] = bytesOf(text);
+    m.items[(l.mode == 2 ? "iMosaic" : "iAction") + std::to_string(geometry::backgroundPicture(l.mode, l.level))] = backgroundJpeg;
     levelcheck::Options opt;
     opt.onlyMode = l.mode;
     opt.onlyLevel = l.level;

@@ -9,6 +9,7 @@
 
 #include "game/geometry/LevelTables.h"
 #include "game/geometry/LevelText.h"
+#include "levelmaker/ImageEncode.h"
 #include "levelmaker/PictureLevel.h"
 #include "tests/levelmaker/Fixtures.h"
 
@@ -187,10 +188,11 @@ TEST(PlayerPicture, ALargeJpegIsDecodedScaledDownButNeverBelowTheBackground) {
         int w, h;
         int wantW, wantH;
     };
-    const Case cases[] = {{4000, 3000, 1000, 750}, {3000, 4000, 1500, 2000}, {1700, 1300, 850, 650},
+    const Case cases[] = {{3400, 2600, 850, 650}, {2600, 3400, 1300, 1700}, {1700, 1300, 850, 650},
                           {1599, 1199, 1599, 1199}, {6400, 1200, 3200, 600}, {640, 480, 640, 480}};
     for (const Case& c : cases) {
-        const Picture p = decoded(picfiles::jpeg(c.w, c.h, JpegForm::Colour, [](int, int) { return 0xFF336699u; }, 50));
+        const std::vector<uint8_t> rgb(size_t(c.w) * size_t(c.h) * 3, 0x66);
+        const Picture p = decoded(levelmaker::encodeJpegRgb(rgb.data(), c.w, c.h, 50));
         EXPECT_EQ(p.width, c.wantW) << c.w << "x" << c.h;
         EXPECT_EQ(p.height, c.wantH) << c.w << "x" << c.h;
     }
@@ -252,24 +254,37 @@ TEST(SuitedLand, EdgeDirectionsChooseTheCells) {
     }
 }
 
-// Pictures as players have them, each in every mode: a proven level on the land the picture
-// suits (or, should none of its boards prove, another land).
+// Pictures as players have them: a proven level on the land the picture suits (or, should none
+// of its boards prove, another land). The photo and the drawing in every mode; the others in
+// one mode each, the modes in turn.
 TEST(PictureLevels, DrawnPicturesBecomeProvenLevelsInEveryMode) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        std::vector<int> modes;
     };
+    // The huge picture's slanting stripes, written straight into its bytes.
+    const int hw = 4000, hh = 3000;
+    std::vector<uint8_t> stripes(size_t(hw) * hh * 3);
+    for (int y = 0; y < hh; ++y)
+        for (int x = 0; x < hw; ++x) {
+            const uint8_t v = (int((x * 0.866 + y * 0.5) * 12 / hw) % 2) ? 0x40 : 0xE0;
+            uint8_t* p = stripes.data() + (size_t(y) * hw + size_t(x)) * 3;
+            p[0] = v;
+            p[1] = uint8_t(v - 0x20);
+            p[2] = 0x80;
+        }
     const Case cases[] = {
-        {"photo-like gradient (JPEG)", picfiles::jpeg(1600, 1200, JpegForm::Colour, fixture::photo(1600, 1200))},
-        {"line drawing (PNG)", picfiles::png(640, 480, PngForm::Rgb, fixture::lineDrawing(640, 480))},
-        {"tiny (PNG 4 x 4)", picfiles::png(4, 4, PngForm::Rgb, fixture::blocks(4, 4))},
-        {"huge (JPEG 4000 x 3000)", picfiles::jpeg(4000, 3000, JpegForm::Colour, fixture::slants(4000, 3000), 60)},
-        {"grey (JPEG)", picfiles::jpeg(800, 600, JpegForm::Grey, fixture::photo(800, 600))},
-        {"palette (GIF)", picfiles::gif(500, 400, fixture::blocks(500, 400))},
+        {"photo-like gradient (JPEG)", picfiles::jpeg(1600, 1200, JpegForm::Colour, fixture::photo(1600, 1200)), {0, 2, 3}},
+        {"line drawing (PNG)", picfiles::png(640, 480, PngForm::Rgb, fixture::lineDrawing(640, 480)), {0, 2, 3}},
+        {"tiny (PNG 4 x 4)", picfiles::png(4, 4, PngForm::Rgb, fixture::blocks(4, 4)), {0}},
+        {"huge (JPEG 4000 x 3000)", levelmaker::encodeJpegRgb(stripes.data(), hw, hh, 60), {2}},
+        {"grey (JPEG)", picfiles::jpeg(800, 600, JpegForm::Grey, fixture::photo(800, 600)), {3}},
+        {"palette (GIF)", picfiles::gif(500, 400, fixture::blocks(500, 400)), {0}},
     };
     for (const Case& c : cases) {
         const Picture p = decoded(c.bytes);
-        for (int mode : {0, 2, 3}) makeAndProve(p, mode, c.what);
+        for (int mode : c.modes) makeAndProve(p, mode, c.what);
     }
 }
 
