@@ -22,6 +22,7 @@ import shutil
 import subprocess
 import sys
 import time
+import types
 
 import installed
 import menu_smoke as menu
@@ -58,18 +59,25 @@ def close(a, b, tolerance):
     return max(abs(p - q) for p, q in zip(a, b)) <= tolerance
 
 
-class Level:
-    """A formation level's board as the game lays it out, and its stones' pictures."""
+def archive_level(items, params, mode, level, land, formation):
+    """The formation level `level` of `mode` as the archive holds it (its formation item named
+    `formation`, its offset in "LevelOffsets")."""
+    offsets = [int(v) for v in items["LevelOffsets"].decode("latin1").split()]
+    pair = mode * 40 + level - 1
+    return Level(items, params, land, items[formation], (offsets[2 * pair], offsets[2 * pair + 1]))
 
-    def __init__(self, items, params, mode, level, land, formation):
+
+class Level:
+    """A formation level's board as the game lays it out, and its stones' pictures: the
+    formation text `formation` in `land`, moved by `offset` (x, y)."""
+
+    def __init__(self, items, params, land, formation, offset):
         self.items = items
-        offsets = [int(v) for v in items["LevelOffsets"].decode("latin1").split()]
-        pair = mode * 40 + level - 1
-        ox, oy = offsets[2 * pair], offsets[2 * pair + 1]
+        ox, oy = offset
         points, fishes, kinds, self.stones = play.land_tables(items, land)
         self.land = land
         self.slots = []
-        for f in play.formation_slots(items[formation]):
+        for f in play.formation_slots(formation):
             kind, corners = fishes[f]
             top, left, stem = kinds[kind - 1]
             x = ox + params[1] + points[corners[left - 1]][0]
@@ -173,6 +181,15 @@ class Player:
 
 
 def main():
+    return run_script(lambda s: Game(s.args, s.items, Player(s.d, s.window, s.args.work), s.env).run())
+
+
+def run_script(steps):
+    """The frame of a script that plays the real program: its command line (with the settings
+    probe), the checks that it can run here, a fresh work folder, Xvfb and the program's
+    window.  `steps(session)` plays; the session holds args, items (the archive's), program,
+    app, env, d (the display), window and proc (the program's process, which steps may replace
+    or set to None once it has ended).  A Fail is reported.  Returns the exit status."""
     args = smoke.game_parser(probe=True).parse_args()
     if smoke.cannot_run():
         return SKIP
@@ -182,20 +199,20 @@ def main():
 
     program, app, env = smoke.prepare_app(args.program, args.archive, args.work)
     xvfb, name = smoke.start_xvfb()
-    proc = None
+    session = types.SimpleNamespace(args=args, program=program, app=app, env=env, proc=None)
     try:
-        d, proc, window = smoke.start_game(program, app, env, name)
-        if window is None:
+        session.d, session.proc, session.window = smoke.start_game(program, app, env, name)
+        if session.window is None:
             print("FAIL: no window of the program appeared", file=sys.stderr)
             return 1
-        game = Game(args, items_of(args.archive), Player(d, window, args.work), env)
-        game.run()
+        session.items = items_of(args.archive)
+        steps(session)
         return 0
     except Fail as e:
         print("FAIL: %s" % e, file=sys.stderr)
         return 1
     finally:
-        smoke.stop(proc, xvfb)
+        smoke.stop(session.proc, xvfb)
 
 
 def items_of(path):
@@ -403,7 +420,7 @@ class Game:
 
     def revealer(self):
         p, items = self.p, self.items
-        level = Level(items, self.params, 2, 1, REVEALER_LAND_OF_LEVEL_1, "mosaicLevel1")
+        level = archive_level(items, self.params, 2, 1, REVEALER_LAND_OF_LEVEL_1, "mosaicLevel1")
         picture = jpeg_picture(items["iMosaic1"])
         covered = {}
         for (_, _, _, stem) in level.slots:
@@ -465,7 +482,7 @@ class Game:
 
     def traditional(self):
         p, items = self.p, self.items
-        level = Level(items, self.params, 0, 1, play.TRADITIONAL_LAND_OF_LEVEL_1, "traditionalLevel1")
+        level = archive_level(items, self.params, 0, 1, play.TRADITIONAL_LAND_OF_LEVEL_1, "traditionalLevel1")
         self.start_mode("StartTraditional")
         score_box = (600, 0, 800, 45)
 
