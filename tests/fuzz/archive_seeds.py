@@ -81,6 +81,7 @@ def main():
         "fuzz_sound_wave": sounds,
         "fuzz_sound_engine": sounds,
         "fuzz_image_decode": pictures,
+        "fuzz_picture_level": pictures,
     }
     for target, names in plan.items():
         folder = os.path.join(out, target)

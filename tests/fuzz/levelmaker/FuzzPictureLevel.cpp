@@ -1,8 +1,9 @@
 // A player's picture file on its way to a level, on any bytes: the header's size, the decoding
-// within its bounds, the background and thumbnail, the land chosen, the background's JPEG;
-// and the same bytes read as a kept level file of each mode. (Making and proving a level takes
-// a tenth of a second or more a picture, too slow to fuzz; its inputs are the background made
-// here and level files read here.)
+// within its bounds, the background and thumbnail, the land chosen; and the same bytes read as
+// a kept level file of each mode. (Making and proving a level takes a tenth of a second or more
+// a picture, too slow to fuzz; its inputs are the background made here and the level files
+// read here. Writing the background's JPEG is left out too: it is the same work on every
+// 800 x 600 picture.)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int land = levelmaker::suitedLand(bg);
         if (land < 1 || land > 3) __builtin_trap();
         if (levelmaker::thumbnailOf(bg).pixels.size() != 160u * 120u) __builtin_trap();
-        if (levelmaker::encodeBackground(bg).empty()) __builtin_trap();
     } else if (message.empty() || !picture.pixels.empty()) {
         __builtin_trap();
     }
