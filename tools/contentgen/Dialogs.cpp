@@ -506,14 +506,16 @@ Image pictureIcon(int w, int h) {
 // steps of "<data>": cell pitch x and y, the name line's and the score line's top below the
 // frame's top, the thumbnail's inset in the frame, the width a text line may take.
 void makePictures(Content& out, SpriteTable& sprites) {
-    const int px = 20, py = 10;
     constexpr int kThumbW = 160, kThumbH = 120, kInset = 5;
     constexpr int kCellW = kThumbW + 2 * kInset, kCellH = kThumbH + 2 * kInset;
     constexpr int kPitchX = 174, kPitchY = 180, kGridX = 400 - (4 * kPitchX - (kPitchX - kCellW)) / 2, kGridY = 112;
     constexpr int kNameDy = kCellH + 2, kScoreDy = kNameDy + 21, kTextW = 164, kMessageY = 474, kMessageW = 660;
 
-    Image panel = dialogPanel(760, 580, 26, 671);
-    titlePlaque(panel, 400 - px - 156, 16 - py - 1);
+    // The screen is covered whole: the panel's rounded corners lie on dark wood.
+    Image panel(800, 600);
+    panel.fill(woodPaint(kWoodDark, 670));
+    panel.draw(dialogPanel(800, 600, 26, 671), 0, 0);
+    titlePlaque(panel, 400 - 156, 15);
     TextStyle title;
     title.size = 28;
     title.fill = kGoldLight;
@@ -523,7 +525,7 @@ void makePictures(Content& out, SpriteTable& sprites) {
     title.shadow = 0.6f;
     title.bevel = 0.8f;
     title.tracking = 0.5f;
-    text(panel, "Your Pictures", 400 - px, 47 - py, 1, title);
+    text(panel, "Your Pictures", 400, 47, 1, title);
     out.picture("picPanel", panel, Format::Jpeg);
 
     // The frame of a thumbnail and the glow around the selected one.
@@ -592,7 +594,7 @@ void makePictures(Content& out, SpriteTable& sprites) {
     };
     writeSubList(out, "PicturesList",
                  {
-                     {"panel", "Sprite", {"picPanel"}, {px, py}},
+                     {"panel", "Sprite", {"picPanel"}, {0, 0}},
                      {"select", "Sprite", {"picSelect"}, {kGridX - 4, kGridY - 4}},
                      {"cell", "Sprite", {"picFrame"}, {kGridX, kGridY}},
                      {"noThumb", "Sprite", {"picNoThumb"}, {kGridX + kInset, kGridY + kInset}},
