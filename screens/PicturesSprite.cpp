@@ -357,3 +357,8 @@ int PicturesSprite::hitButton(SpriteEvent* e) {
     if (wasArmed) refresh();
     return result;
 }
+
+bool PicturesSprite::mouseMove(SpriteEvent* e) {
+    const bool overButton = DialogSprite::mouseMove(e);
+    return overButton || (e && isVisible() && !fadingOut && cellAt(e->x - x, e->y - y) >= 0);
+}

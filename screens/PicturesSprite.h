@@ -55,6 +55,8 @@ public:
     // NOT_MINE while hidden; BUTTON for an enabled button (its name in getClickedName),
     // SELECTED for a thumbnail, SWALLOWED for the rest of the screen.
     int hitButton(SpriteEvent* e) override;
+    // The buttons' hover looks; true over an enabled button or a picture (the hand cursor).
+    bool mouseMove(SpriteEvent* e) override;
 
     // What the screen shows, for its callers and tests.
     int getPage() const { return page; }

@@ -177,6 +177,15 @@ TEST_F(Pictures, ClicksSelectAndADoubleClickPlays) {
             EXPECT_TRUE(r.empty());
         }
     }
+    // The hand over a picture and a button; not over an empty cell or the parchment.
+    auto pointAt = [&](const Rectangle& r) {
+        SpriteEvent e(SpriteEvent::MOUSE_MOVE, r.x + r.width / 2, r.y + r.height / 2);
+        return dlg->mouseMove(&e);
+    };
+    EXPECT_TRUE(pointAt(dlg->cellFrame(4)->getBounds()));
+    EXPECT_TRUE(pointAt(dlg->findChild("picPlay")->getBounds()));
+    EXPECT_FALSE(pointAt(dlg->cellFrame(7)->getBounds()));
+    EXPECT_FALSE(pointAt(Rectangle(5, 5, 2, 2)));
     // "Play" plays the selected picture in the picked mode.
     EXPECT_EQ(clickButton(dlg.get(), "picPlay"), DialogSprite::BUTTON);
     std::vector<Request> r = drain(dlg.get());
