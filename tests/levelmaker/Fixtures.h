@@ -3,7 +3,12 @@
 // the checker's verdict on a picture level put in place by hand.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +30,31 @@ inline const levelcheck::MemoryItems& gameItems() {
         return m;
     }();
     return items;
+}
+
+// A fresh store folder for each test, in the temporary folder, removed after it.
+struct Folder {
+    std::string path;
+    Folder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path = (std::filesystem::temp_directory_path() / ("tesselar-pictures-" + std::to_string(::getpid()) + "-" + info->name())).string();
+        std::filesystem::remove_all(path);
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+};
+
+inline std::vector<uint8_t> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below the folder with its bytes.
+inline std::map<std::string, std::vector<uint8_t>> snapshot(const std::string& root) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file()) files[it->path().string()] = readAll(it->path().string());
+    return files;
 }
 
 // ---- drawings (0xAARRGGBB at x, y of a w x h picture) ----

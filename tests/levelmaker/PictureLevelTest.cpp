@@ -11,6 +11,7 @@
 #include "game/geometry/LevelText.h"
 #include "levelmaker/ImageEncode.h"
 #include "levelmaker/PictureLevel.h"
+#include "levelmaker/PictureStore.h"
 #include "tests/levelmaker/Fixtures.h"
 
 using levelmaker::Picture;
@@ -120,7 +121,7 @@ TEST(PictureSize, ReadsTheHeaderOfEachForm) {
 }
 
 // Every kind of file a player may drop: each gets a clear message or becomes a proven level
-// (the modes taken in turn).
+// (the modes taken in turn); kept, a refused one changes nothing of what the store holds.
 TEST(PlayerPicture, BadPicturesGetAMessageOrBecomeLevels) {
     struct Case {
         const char* what;
@@ -153,10 +154,21 @@ TEST(PlayerPicture, BadPicturesGetAMessageOrBecomeLevels) {
         {"grey JPEG", picfiles::jpeg(320, 240, JpegForm::Grey, draw), nullptr},
         {"animated GIF", picfiles::gif(320, 240, fixture::rings(320, 240), 3), nullptr},
     };
+    fixture::Folder folder;
+    levelmaker::PictureStore store(folder.path);
+    std::string id, message;
+    bool made = false;
+    const std::vector<uint8_t> kept = picfiles::png(64, 48, PngForm::Rgb, fixture::blocks(64, 48));
+    ASSERT_TRUE(store.add(kept.data(), kept.size(), "kept.png", id, made, message)) << message;
     int turn = 0;
     for (const Case& c : cases) {
+        const auto before = fixture::snapshot(folder.path);
+        const bool added = store.add(c.bytes.data(), c.bytes.size(), c.what, id, made, message);
+        EXPECT_EQ(added, c.message == nullptr) << c.what << ": " << message;
+        if (!added) {
+            EXPECT_EQ(fixture::snapshot(folder.path), before) << c.what;
+        }
         Picture p;
-        std::string message;
         const bool ok = levelmaker::decodePlayerPicture(c.bytes.data(), c.bytes.size(), p, message);
         if (c.message) {
             EXPECT_FALSE(ok) << c.what;
@@ -174,6 +186,7 @@ TEST(PlayerPicture, BadPicturesGetAMessageOrBecomeLevels) {
         const int modes[3] = {0, 2, 3};
         makeAndProve(p, modes[turn++ % 3], c.what);
     }
+    EXPECT_EQ(store.list().size(), 1u + size_t(turn));
 }
 
 TEST(PlayerPicture, TheFirstFrameOfAnAnimationIsThePicture) {

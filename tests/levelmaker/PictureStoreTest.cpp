@@ -20,38 +20,16 @@
 using levelmaker::PictureLevel;
 using levelmaker::PictureStore;
 using picfiles::PngForm;
+using fixture::Folder;
+using fixture::readAll;
+using fixture::snapshot;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh store folder for each test, below the test's own folder.
-struct Folder {
-    std::string path;
-    Folder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = (fs::temp_directory_path() / ("tesselar-pictures-" + std::to_string(::getpid()) + "-" + info->name())).string();
-        fs::remove_all(path);
-    }
-    ~Folder() { fs::remove_all(path); }
-};
-
-std::vector<uint8_t> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 void writeAll(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Every file below the folder with its bytes.
-std::map<std::string, std::vector<uint8_t>> snapshot(const std::string& root) {
-    std::map<std::string, std::vector<uint8_t>> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file()) files[it->path().string()] = readAll(it->path().string());
-    return files;
 }
 
 std::vector<uint8_t> picture(int seed) {
