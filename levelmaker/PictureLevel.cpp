@@ -52,6 +52,68 @@ bool jpegSize(const uint8_t* d, size_t n, int& width, int& height) {
     return false;
 }
 
+// The orientation a camera recorded in a JPEG's Exif data (1..8, 1: as stored), from the
+// Orientation tag of its first image directory; 1 when there is none or it cannot be read.
+int exifOrientation(const uint8_t* d, size_t n) {
+    size_t pos = 2;
+    while (pos + 4 <= n && d[pos] == 0xFF) {
+        const uint8_t marker = d[pos + 1];
+        if (marker == 0xDA || marker == 0xD9) break;
+        const size_t length = size_t(d[pos + 2]) << 8 | d[pos + 3];
+        if (length < 2 || pos + 2 + length > n) break;
+        const uint8_t* seg = d + pos + 4;
+        const size_t segSize = length - 2;
+        if (marker == 0xE1 && segSize >= 14 && std::memcmp(seg, "Exif\0\0", 6) == 0) {
+            const uint8_t* tiff = seg + 6;
+            const size_t size = segSize - 6;
+            const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+            if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+            auto u16 = [&](size_t at) { return little ? uint32_t(tiff[at] | tiff[at + 1] << 8) : uint32_t(tiff[at] << 8 | tiff[at + 1]); };
+            auto u32 = [&](size_t at) { return little ? (u16(at + 2) << 16 | u16(at)) : (u16(at) << 16 | u16(at + 2)); };
+            const size_t ifd = u32(4);
+            if (ifd + 2 > size) return 1;
+            const size_t entries = u16(ifd);
+            for (size_t i = 0; i < entries && ifd + 2 + 12 * (i + 1) <= size; ++i) {
+                const size_t e = ifd + 2 + 12 * i;
+                if (u16(e) == 0x0112 && u16(e + 2) == 3) {
+                    const uint32_t v = u16(e + 8);
+                    return v >= 1 && v <= 8 ? int(v) : 1;
+                }
+            }
+            return 1;
+        }
+        pos += 2 + length;
+    }
+    return 1;
+}
+
+// The picture turned and mirrored as the Exif orientation says it is to be seen.
+Picture oriented(Picture p, int orientation) {
+    if (orientation <= 1 || orientation > 8) return p;
+    const int w = p.width, h = p.height;
+    const bool swap = orientation >= 5;
+    Picture out;
+    out.width = swap ? h : w;
+    out.height = swap ? w : h;
+    out.pixels.resize(p.pixels.size());
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+            case 2: sx = w - 1 - x; break;                      // mirrored left to right
+            case 3: sx = w - 1 - x; sy = h - 1 - y; break;      // upside down
+            case 4: sy = h - 1 - y; break;                      // mirrored top to bottom
+            case 5: sx = y; sy = x; break;                      // transposed
+            case 6: sx = y; sy = h - 1 - x; break;              // to be turned a quarter clockwise
+            case 7: sx = w - 1 - y; sy = h - 1 - x; break;      // transposed the other way
+            case 8: sx = w - 1 - y; sy = x; break;              // to be turned a quarter anticlockwise
+            default: break;
+            }
+            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = p.pixels[size_t(sy) * size_t(w) + size_t(sx)];
+        }
+    return out;
+}
+
 // ---- scaling ----
 
 // The source pixels (and their weights) that make each output pixel along one axis, when the
@@ -266,6 +328,8 @@ bool decodePlayerPicture(const uint8_t* data, size_t size, Picture& out, std::st
     out.width = d.width;
     out.height = d.height;
     out.pixels.assign(d.pixels.get(), d.pixels.get() + size_t(d.width) * size_t(d.height));
+    // A camera held upright writes its photo sideways and says so: shown as it was taken.
+    if (isJpeg(data, size)) out = oriented(std::move(out), exifOrientation(data, size));
     return true;
 }
 

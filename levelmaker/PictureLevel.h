@@ -34,8 +34,9 @@ constexpr int kThumbnailWidth = 160, kThumbnailHeight = 120;
 // False when the bytes are not such a file or its header is cut short or damaged.
 bool pictureSize(const uint8_t* data, size_t size, int& width, int& height);
 
-// Decodes a player's picture file (PNG, JPEG, GIF; an animated GIF gives its first frame).
-// False with one plain sentence for the player.
+// Decodes a player's picture file (PNG, JPEG, GIF; an animated GIF gives its first frame; a
+// JPEG is turned as its Exif orientation says, as a photo viewer shows it). False with one
+// plain sentence for the player.
 bool decodePlayerPicture(const uint8_t* data, size_t size, Picture& out, std::string& message);
 
 // The picture filling 800 x 600 (scaled to cover, centred, cropped), opaque: what shows

@@ -196,6 +196,52 @@ TEST(PlayerPicture, TheFirstFrameOfAnAnimationIsThePicture) {
         for (int x = 0; x < 64; x += 5) ASSERT_EQ(p.pixels[size_t(y) * 64 + size_t(x)], fixture::blocks(64, 48)(x, y)) << x << "," << y;
 }
 
+// A photo's Exif orientation: the picture comes out as the camera was held.
+TEST(PlayerPicture, APhotoIsTurnedAsItsCameraSays) {
+    // Quadrants of a 64 x 48 picture: red, green above; blue, white below.
+    const auto quadrants = [](int x, int y) {
+        return y < 24 ? (x < 32 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 32 ? 0xFF0000FFu : 0xFFFFFFFFu);
+    };
+    const std::vector<uint8_t> plain = picfiles::jpeg(64, 48, JpegForm::Colour, quadrants, 95);
+    // An Exif block with one Orientation entry, big- or little-endian, right after the start.
+    const auto withOrientation = [&](int value, bool little) {
+        std::vector<uint8_t> tiff = little ? std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, uint8_t(value), 0, 0, 0, 0, 0, 0, 0}
+                                           : std::vector<uint8_t>{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, uint8_t(value), 0, 0, 0, 0, 0, 0};
+        std::vector<uint8_t> app = {0xFF, 0xE1, 0, uint8_t(2 + 6 + tiff.size()), 'E', 'x', 'i', 'f', 0, 0};
+        app.insert(app.end(), tiff.begin(), tiff.end());
+        std::vector<uint8_t> b = plain;
+        b.insert(b.begin() + 2, app.begin(), app.end());
+        return b;
+    };
+    struct Case {
+        int orientation;
+        bool little;
+        int width, height;
+        uint32_t topLeft, topRight;  // the colours at a quarter of the way in from each top corner
+    };
+    const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu;
+    const Case cases[] = {
+        {1, false, 64, 48, red, green},  {2, false, 64, 48, green, red},  {3, false, 64, 48, white, blue},
+        {4, false, 64, 48, blue, white}, {5, false, 48, 64, red, blue},   {6, false, 48, 64, blue, red},
+        {6, true, 48, 64, blue, red},    {7, false, 48, 64, white, green}, {8, false, 48, 64, green, white},
+        {9, false, 64, 48, red, green},  // not an orientation: as stored
+    };
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int s : {0, 8, 16})
+            if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > 24) return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        const Picture p = decoded(withOrientation(c.orientation, c.little));
+        ASSERT_EQ(p.width, c.width) << c.orientation;
+        ASSERT_EQ(p.height, c.height) << c.orientation;
+        const uint32_t tl = p.pixels[size_t(c.height / 4) * size_t(c.width) + size_t(c.width / 4)];
+        const uint32_t tr = p.pixels[size_t(c.height / 4) * size_t(c.width) + size_t(3 * c.width / 4)];
+        EXPECT_TRUE(near(tl, c.topLeft)) << c.orientation << (c.little ? " little-endian" : "") << std::hex << " " << tl;
+        EXPECT_TRUE(near(tr, c.topRight)) << c.orientation << (c.little ? " little-endian" : "") << std::hex << " " << tr;
+    }
+}
+
 TEST(PlayerPicture, ALargeJpegIsDecodedScaledDownButNeverBelowTheBackground) {
     struct Case {
         int w, h;
