@@ -254,8 +254,9 @@ public:
     static std::string picturesFolder();
     // The mode a picture is played in ("PICTUREMODE": 0, 2 or 3; Traditional by default).
     int pickedPictureMode();
-    // Opens "Your Pictures" with `selected` chosen (the first when it is not kept).
-    void openPictures(const std::string& selected);
+    // Opens "Your Pictures" with `selected` chosen (the first when it is not kept), showing the
+    // best scores of `listMode` (by default the picked mode).
+    void openPictures(const std::string& selected, int listMode = -1);
     void closePictures();
     bool arePicturesOpen() const { return picturesOpen; }
     bool isPictureLevel() const { return picturePlay.active; }

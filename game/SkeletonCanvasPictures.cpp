@@ -104,7 +104,7 @@ void SkeletonCanvas::pictureNotice(const std::string& text) {
     if (NoticeLink* notice = linkOf<NoticeLink>(findSprite("WebNotice"))) notice->showNotice(text.c_str());
 }
 
-void SkeletonCanvas::openPictures(const std::string& selected) {
+void SkeletonCanvas::openPictures(const std::string& selected, int listMode) {
     PicturesLink* list = linkOf<PicturesLink>(findSprite("Pictures"));
     if (!list) return;
     std::vector<PicturesLink::Item> items;
@@ -123,7 +123,7 @@ void SkeletonCanvas::openPictures(const std::string& selected) {
         }
         items.push_back(std::move(item));
     }
-    list->openList(items, pickedPictureMode(), selected);
+    list->openList(items, playableMode(listMode) ? listMode : pickedPictureMode(), selected);
     showNamed("Pictures", true);
     picturesOpen = true;
 }
@@ -169,7 +169,7 @@ void SkeletonCanvas::tickPictures() {
             list->showMessage("A picture is still being made into a level; a moment, please.");
         } else {
             levelmaker::PictureStore(picturesFolder()).remove(r.id);
-            openPictures(std::string());
+            openPictures(std::string(), list->getPickedMode());  // the mode the player is looking at
         }
         break;
     case PicturesLink::Request::Back:

@@ -11,6 +11,7 @@
 #include "gfx/ImageCodec.h"             // the game's decoders
 #include "levelmaker/Boards.h"          // boards of a figure on a land
 #include "levelmaker/ImageEncode.h"     // JPEG and PNG writers
+#include "levelmaker/Layout.h"          // the open part of the play screen
 
 namespace levelmaker {
 
@@ -333,9 +334,36 @@ bool decodePlayerPicture(const uint8_t* data, size_t size, Picture& out, std::st
     return true;
 }
 
-Picture backgroundOf(const Picture& picture) { return cover(picture, kBackgroundWidth, kBackgroundHeight); }
+// The part of the play screen where the level's picture can be seen: inside the frame, between
+// the top strip and the queue. The rest of the 800 x 600 picture lies under them.
+struct View {
+    int x, y, w, h;
+};
+View openView() {
+    const BoardLayout& L = boardLayout();
+    return View{L.originX, L.boardTop, L.rightEdgeX - L.originX, L.boardBottom - L.boardTop};
+}
 
-Picture thumbnailOf(const Picture& background) { return cover(background, kThumbnailWidth, kThumbnailHeight); }
+Picture backgroundOf(const Picture& picture) {
+    // Scaled to cover the open part of the play screen and centred on it, so that the whole of
+    // what the player sees of the picture is its middle; under the frame, the top strip and the
+    // queue the picture goes on as far as it reaches, then its edge repeats.
+    if (picture.width <= 0 || picture.height <= 0) return cover(picture, kBackgroundWidth, kBackgroundHeight);
+    const View v = openView();
+    const double scale = std::max(double(v.w) / picture.width, double(v.h) / picture.height);
+    const double centreX = v.x + v.w / 2.0, centreY = v.y + v.h / 2.0;
+    return resample(picture, picture.width / 2.0 - centreX / scale, picture.height / 2.0 - centreY / scale,
+                    kBackgroundWidth / scale, kBackgroundHeight / scale, kBackgroundWidth, kBackgroundHeight);
+}
+
+Picture thumbnailOf(const Picture& background) {
+    // What the player sees of a background, else the whole picture.
+    if (!isBackground(background)) return cover(background, kThumbnailWidth, kThumbnailHeight);
+    const View v = openView();
+    const double scale = std::max(double(kThumbnailWidth) / v.w, double(kThumbnailHeight) / v.h);
+    const double w = kThumbnailWidth / scale, h = kThumbnailHeight / scale;
+    return resample(background, v.x + (v.w - w) / 2, v.y + (v.h - h) / 2, w, h, kThumbnailWidth, kThumbnailHeight);
+}
 
 int suitedLand(const Picture& background) {
     // Grey levels at a quarter of the background's size (box means), so that film grain and

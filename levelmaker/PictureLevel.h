@@ -39,10 +39,13 @@ bool pictureSize(const uint8_t* data, size_t size, int& width, int& height);
 // plain sentence for the player.
 bool decodePlayerPicture(const uint8_t* data, size_t size, Picture& out, std::string& message);
 
-// The picture filling 800 x 600 (scaled to cover, centred, cropped), opaque: what shows
-// through transparent parts is white.
+// The level's 800 x 600 picture: the player's picture scaled to cover the open part of the play
+// screen (inside the frame, between the top strip and the queue: x 20..780, y 44..410) and
+// centred on it, cropped; under the frame, the strip and the queue it goes on as far as it
+// reaches, then its edge repeats. Opaque: what shows through transparent parts is white.
 Picture backgroundOf(const Picture& picture);
-// The background at 160 x 120.
+// The open part of a background at 160 x 120 (scaled to cover, centred); any other picture
+// scaled to cover 160 x 120.
 Picture thumbnailOf(const Picture& background);
 
 // The land (1..3) whose cells suit the picture, from the directions its edges run in:

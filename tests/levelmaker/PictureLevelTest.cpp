@@ -257,9 +257,11 @@ TEST(PlayerPicture, ALargeJpegIsDecodedScaledDownButNeverBelowTheBackground) {
     }
 }
 
-TEST(Background, CoversTheScreenCentredAndCropped) {
-    // Three upright bands (red, green, blue) of a 1000 x 500 picture: scaled by 1.2 to
-    // 1200 x 600, 200 px are cut from each side, so red shows on x < 200, blue from x >= 600.
+TEST(Background, CoversTheOpenPartOfThePlayScreenCentredAndCropped) {
+    // Three upright bands (red, green, blue) of a 1000 x 500 picture. The open part of the play
+    // screen is 760 x 366 at (20, 44): scaled by 0.76 to cover it, centred on x 400, the bands
+    // meet at x 400 - 167 * 0.76 = 273 and 400 + 167 * 0.76 = 527; above and below the picture's
+    // edge rows repeat.
     const Picture wide = fixture::drawn(1000, 500, [](int x, int) { return x < 333 ? 0xFFFF0000u : x < 667 ? 0xFF00FF00u : 0xFF0000FFu; });
     const Picture bg = levelmaker::backgroundOf(wide);
     ASSERT_EQ(bg.pixels.size(), 800u * 600u);
@@ -267,21 +269,30 @@ TEST(Background, CoversTheScreenCentredAndCropped) {
         int x, y;
         uint32_t colour;
     };
-    for (const Probe& p : {Probe{0, 0, 0xFFFF0000u}, Probe{195, 599, 0xFFFF0000u}, Probe{205, 300, 0xFF00FF00u}, Probe{595, 0, 0xFF00FF00u},
-                           Probe{605, 300, 0xFF0000FFu}, Probe{799, 599, 0xFF0000FFu}})
+    for (const Probe& p : {Probe{0, 0, 0xFFFF0000u}, Probe{268, 599, 0xFFFF0000u}, Probe{278, 300, 0xFF00FF00u}, Probe{522, 0, 0xFF00FF00u},
+                           Probe{532, 300, 0xFF0000FFu}, Probe{799, 599, 0xFF0000FFu}})
         EXPECT_EQ(bg.pixels[size_t(p.y) * 800 + size_t(p.x)], p.colour) << p.x << "," << p.y;
 
-    // A tall picture keeps its middle rows; transparent parts show white.
+    // A tall picture is seen by its middle rows: black above row 300 and from row 600, clear
+    // between. Scaled by 760 / 300 to cover the open width, the open rows 44..410 show rows
+    // 378..522, and the whole screen rows 360..597: clear, which shows white.
     const Picture tall = fixture::drawn(300, 900, [](int, int y) { return y < 300 ? 0xFF000000u : y < 600 ? 0x00000000u : 0xFF000000u; });
     const Picture tb = levelmaker::backgroundOf(tall);
-    // Scaled by 8/3: 800 x 2400, rows 900..1500 kept, which were rows 337..562: all clear.
     for (int y = 0; y < 600; y += 50) EXPECT_EQ(tb.pixels[size_t(y) * 800 + 400], 0xFFFFFFFFu) << y;
+    // A picture of the open part's own shape fills it exactly: its corners are the open part's.
+    const Picture open = fixture::drawn(760, 366, [](int x, int y) { return x < 380 ? (y < 183 ? 0xFFFF0000u : 0xFF00FF00u) : (y < 183 ? 0xFF0000FFu : 0xFFFFFF00u); });
+    const Picture ob = levelmaker::backgroundOf(open);
+    for (const Probe& p : {Probe{20, 44, 0xFFFF0000u}, Probe{20, 409, 0xFF00FF00u}, Probe{779, 44, 0xFF0000FFu}, Probe{779, 409, 0xFFFFFF00u},
+                           Probe{0, 0, 0xFFFF0000u}, Probe{799, 599, 0xFFFFFF00u}})
+        EXPECT_EQ(ob.pixels[size_t(p.y) * 800 + size_t(p.x)], p.colour) << p.x << "," << p.y;
 
-    // The thumbnail is the background's mean over 5 x 5 blocks.
+    // The thumbnail is what the player sees of the background: the open part's middle 488 x 366
+    // (x 156..644), so red at its left edge and blue at its right.
     const Picture th = levelmaker::thumbnailOf(bg);
     ASSERT_EQ(th.width, 160);
     ASSERT_EQ(th.height, 120);
     EXPECT_EQ(th.pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(th.pixels[60 * 160 + 80], 0xFF00FF00u);
     EXPECT_EQ(th.pixels[60 * 160 + 159], 0xFF0000FFu);
 
     // A tiny picture is enlarged smoothly: neighbouring pixels differ little.

@@ -6,8 +6,8 @@ virtual X server, every step checked by the pixels of a screenshot kept in the w
 - 02-picture-level: a picture drawn here (a sunset over a house, 1200 x 800, a PNG whose name
   holds a space and a non-ASCII letter) is dropped on the window over XDND as a file manager
   drops it; the game keeps it under $XDG_DATA_HOME, makes its Traditional level and starts it:
-  the play screen shows, and between the board's cells the picture scaled to cover 800 x 600
-  (the kept background is checked against the drawn picture, and the screen against the kept
+  the play screen shows, and between the board's cells the picture scaled to cover the open
+  part of the play screen, centred on it (the kept background is checked against the drawn picture, and the screen against the kept
   background with the empty cells' wash over it);
 - 03-stone-laid: a stone of the queue is laid where the kept level's board takes it; the score
   changes and the stone stays;
@@ -33,11 +33,13 @@ import smoke
 import xdnd
 
 SKIP = 77
-# A 3:2 picture: scaled to cover 800 x 600 it loses 50 pixels of the cover at each side.
+# A 3:2 picture: scaled to cover the open part of the play screen (760 x 366 at (20, 44), inside
+# the frame, above the queue) and centred on it, it reaches 70 pixels above and below it.
 PICTURE_W, PICTURE_H = 1200, 800
 HORIZON = 560
-COVER_SCALE = max(800 / PICTURE_W, 600 / PICTURE_H)
-COVER_LEFT, COVER_TOP = (PICTURE_W * COVER_SCALE - 800) / 2, (PICTURE_H * COVER_SCALE - 600) / 2
+OPEN = (20, 44, 760, 366)
+COVER_SCALE = max(OPEN[2] / PICTURE_W, OPEN[3] / PICTURE_H)
+COVER_CENTRE = (OPEN[0] + OPEN[2] / 2, OPEN[1] + OPEN[3] / 2)
 # The name the player's file has: the drop must carry it percent-encoded and whole.
 PICTURE_NAME = "Sunset über the house.png"
 # The part of the play screen that shows the level's picture (inside the frame).
@@ -85,10 +87,12 @@ def sunset():
 
 
 def covered(rows, x, y):
-    """The picture's colour at the point (x, y) of its 800 x 600 cover (scaled to cover it,
-    centred, the rest cut off), or None near an edge of the drawing, where the scaling filter
-    decides."""
-    sx, sy = int((x + COVER_LEFT) / COVER_SCALE), int((y + COVER_TOP) / COVER_SCALE)
+    """The picture's colour at the point (x, y) of the level's 800 x 600 picture (scaled to cover
+    the open part of the play screen, centred on it; beyond the picture its edge repeats), or
+    None near an edge of the drawing, where the scaling filter decides."""
+    sx = int(PICTURE_W / 2 + (x - COVER_CENTRE[0]) / COVER_SCALE)
+    sy = int(PICTURE_H / 2 + (y - COVER_CENTRE[1]) / COVER_SCALE)
+    sx, sy = min(max(sx, 0), PICTURE_W - 1), min(max(sy, 0), PICTURE_H - 1)
     seen = [rows[j][3 * i:3 * i + 3] for j in range(max(0, sy - 3), min(PICTURE_H, sy + 5))
             for i in range(max(0, sx - 3), min(PICTURE_W, sx + 5))]
     lo = [min(c[k] for c in seen) for k in range(3)]
@@ -132,8 +136,8 @@ class PictureGame(promises.Game):
         smoke.write_png_rows(self.path, PICTURE_W, PICTURE_H, self.rows)
 
     def kept_background_is_the_picture(self, background):
-        """The kept 800 x 600 background is the drawn picture scaled to cover it: at the points
-        away from the drawing's edges, within the JPEG's error."""
+        """The kept 800 x 600 background is the drawn picture scaled to cover the open part of the
+        play screen: at the points away from the drawing's edges, within the JPEG's error."""
         w, h, px = background
         if (w, h) != (800, 600):
             raise Fail("the kept background is %d x %d, not 800 x 600" % (w, h))
@@ -147,7 +151,7 @@ class PictureGame(promises.Game):
             good += promises.close(px[i:i + 3], want, 12)
         print("kept background: %d of %d points away from the drawing's edges are the picture's" % (good, total))
         if good < total * 0.98:
-            raise Fail("the kept background is not the dropped picture scaled to 800 x 600 (%d of %d points)"
+            raise Fail("the kept background is not the dropped picture scaled to the open part (%d of %d points)"
                        % (good, total))
 
     def wash(self, level, step):
