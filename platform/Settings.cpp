@@ -259,7 +259,7 @@ FileKind classify(const std::string& path) {
     auto single = [&](const char* sql, std::string& out) {
         sqlite3_stmt* s = nullptr;
         bool ok = sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK;
-        int rc;
+        int rc = SQLITE_ERROR;  // read only after a step
         while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) {
             const unsigned char* t = sqlite3_column_text(s, 0);
             out += std::string(t ? reinterpret_cast<const char*>(t) : "") + ";";
