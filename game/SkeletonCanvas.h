@@ -500,6 +500,7 @@ protected:
     std::unique_ptr<PictureJob> pictureJob;
     std::shared_ptr<levelcheck::ItemSource> archiveItems;  // what the job's checker reads
     bool picturesOpen = false;    // "Your Pictures" is shown
+    bool startupFileTaken = false;  // --picture was looked for
     PictureJob& pictureJobber();  // made on first use
     void makePictureLevel(const std::string& path);
     // A message about a picture: on the pictures screen when it is open, else in a notice.

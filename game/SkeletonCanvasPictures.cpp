@@ -135,8 +135,9 @@ void SkeletonCanvas::closePictures() {
 }
 
 void SkeletonCanvas::tickPictures() {
-    // --picture: once the menu is up.
-    if (state == kMainMenu && !(pictureJob && pictureJob->isRunning())) {
+    // --picture: looked for once, when the menu first shows (later files come as drops).
+    if (!startupFileTaken && state == kMainMenu) {
+        startupFileTaken = true;
         const std::string path = takeStartupFile();
         if (!path.empty()) makePictureLevel(path);
     }
