@@ -53,11 +53,13 @@ bool PictureJob::startKept(const std::string& id, int mode) { return start(std::
 
 bool PictureJob::start(std::string path, std::string id, int mode) {
     if (running.load()) return false;
-    if (worker.joinable()) worker.join();
     {
+        // An outcome not yet taken is kept for its taker: a drop that arrives between the end
+        // of one job and the tick that takes its outcome must not throw that outcome away.
         std::lock_guard<std::mutex> g(lock);
-        ready = false;
+        if (ready) return false;
     }
+    if (worker.joinable()) worker.join();
     running.store(true);
     worker = std::thread([this, path = std::move(path), id = std::move(id), mode] { work(path, id, mode); });
     return true;

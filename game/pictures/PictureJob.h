@@ -35,7 +35,7 @@ public:
     PictureJob& operator=(const PictureJob&) = delete;
 
     // A picture file to keep and play (read here, on the job's thread). False when a job is
-    // already running.
+    // already running or the last job's outcome has not been taken yet.
     bool startFile(const std::string& path, int mode);
     // A picture kept already.
     bool startKept(const std::string& id, int mode);

@@ -86,16 +86,20 @@ TEST_F(PictureJobTest, OneJobAtATimeAndEachOutcomeHandedOverOnce) {
     PictureJob::Outcome out;
     EXPECT_FALSE(job.take(out));
     ASSERT_TRUE(job.startFile(file("words.png", "hello, not a picture"), 0));
-    // A second start while the first runs is refused (it may already have ended: then it starts).
-    const bool second = job.startFile(dir + "/missing.png", 0);
+    // A second start is refused while the first runs, and also once it has ended until its
+    // outcome is taken: that outcome is never thrown away.
+    EXPECT_FALSE(job.startFile(dir + "/missing.png", 0));
+    while (job.isRunning()) usleep(500);
+    EXPECT_FALSE(job.startFile(dir + "/missing.png", 0));
     ASSERT_TRUE(waitFor(job, out));
-    if (second) {
-        ASSERT_TRUE(waitFor(job, out));  // the second one's outcome
-    }
     EXPECT_FALSE(out.ok);
-    EXPECT_FALSE(out.message.empty());
+    EXPECT_NE(out.message.find("not a PNG, JPEG or GIF"), std::string::npos) << out.message;
     EXPECT_FALSE(job.take(out));  // handed over once
     EXPECT_FALSE(job.isRunning());
+    // Once taken, the next job starts and hands over its own outcome.
+    ASSERT_TRUE(job.startFile(dir + "/missing.png", 0));
+    ASSERT_TRUE(waitFor(job, out));
+    EXPECT_NE(out.message.find("could not be opened"), std::string::npos) << out.message;
     // A kept picture that is not in the store.
     ASSERT_TRUE(job.startKept("0123456789abcdef", 2));
     ASSERT_TRUE(waitFor(job, out));
