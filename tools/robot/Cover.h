@@ -46,6 +46,12 @@ public:
 
 private:
     bool search();
+    // Laying and lifting a move keep `blocked` and `open` up to date, so that a node of the
+    // search costs a pass over the cells rather than over every cell's moves.
+    void block(int m);
+    void unblock(int m);
+    void lay(int m, bool counted);
+    void lift(int m, bool counted);
 
     int cells;
     std::vector<bool> required;
@@ -53,7 +59,10 @@ private:
     std::vector<int> family;
     std::vector<int> left;                   // uses left per family
     std::vector<std::vector<int>> movesOfCell;
+    std::vector<std::vector<int>> movesOfFamily;
     std::vector<int> coveredBy;              // cell -> move or -1
+    std::vector<int> blocked;                // move -> its covered cells, +1 when its family is used up
+    std::vector<int> open;                   // cell -> its moves that are not blocked
     std::vector<int> chosen;
     int64_t spent = 0;
     int64_t budget = 0;

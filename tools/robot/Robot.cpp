@@ -534,6 +534,20 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     // required cell once it is laid.  A good placement leaves no cell that only a rare stone fits.
     std::vector<int> cellMark(size_t(n), 0);
     int markRound = 0;
+    // Each placement's weight, and every cell's strength and count of placements of more than
+    // one cell on the whole board; a placement then only takes away what the placements it
+    // clashes with gave.
+    std::vector<long> weight(moves.size(), 0);
+    std::vector<long> baseStrength(size_t(n), 0);
+    std::vector<int> baseShared(size_t(n), 0);
+    for (size_t m = 0; m < moves.size(); ++m) {
+        weight[m] = often[moves[m].type];
+        for (int c : moves[m].cells) {
+            baseStrength[size_t(c)] += weight[m];
+            baseShared[size_t(c)] += moves[m].cells.size() > 1;
+        }
+    }
+    std::vector<int> clashMark(moves.size(), 0);
     std::vector<long> strength(size_t(n), 0);
     // With `alone`, also the number of cells left that only a one-cell stone still fits: each
     // needs a stone of its own, and a board ending in many of them waits long for them.
@@ -541,17 +555,18 @@ bool Robot::actTimed(const Scene& scene, LevelReport& report) {
     auto weakestAfter = [&](const Move& laid, int xLimit = 1 << 30, int* alone = nullptr) -> long {
         ++markRound;
         for (int c : laid.cells) cellMark[size_t(c)] = markRound;
-        std::fill(strength.begin(), strength.end(), 0);
-        std::fill(shared.begin(), shared.end(), 0);
-        for (const Move& o : moves) {
-            bool clash = false;
-            for (int c : o.cells) clash = clash || cellMark[size_t(c)] == markRound;
-            if (clash) continue;
-            for (int c : o.cells) {
-                strength[size_t(c)] += often[o.type];
-                shared[size_t(c)] += o.cells.size() > 1;
+        strength = baseStrength;
+        shared = baseShared;
+        for (int c : laid.cells)
+            for (int o : coverers[size_t(c)]) {
+                if (clashMark[size_t(o)] == markRound) continue;
+                clashMark[size_t(o)] = markRound;
+                const Move& om = moves[size_t(o)];
+                for (int oc : om.cells) {
+                    strength[size_t(oc)] -= weight[size_t(o)];
+                    shared[size_t(oc)] -= om.cells.size() > 1;
+                }
             }
-        }
         long weakest = 1L << 40;
         if (alone) *alone = 0;
         for (int c = 0; c < n; ++c) {
