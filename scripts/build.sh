@@ -5,14 +5,14 @@ cd "$(dirname "$0")/.."
 mode=${1:-normal}
 jobs=$(nproc 2>/dev/null || echo 2)
 case "$mode" in
-  # The libraries and tools are compiled in batches of sources (TESSELAR_UNITY), which takes a
-  # third less compiling; the ThreadSanitizer build still compiles the libraries it tests one
-  # source at a time, which keeps every source compiling on its own.
+  # Every build but the ThreadSanitizer one compiles the libraries and tools in batches of
+  # sources (TESSELAR_UNITY); that one compiles the libraries it tests a source at a time, which
+  # keeps each source compiling on its own.
   normal) dir=build;      opts="-DTESSELAR_UNITY=ON" ;;
   # The sanitizer builds keep line tables only (-g1: every report still names file and line)
   # and leave out the benchmarks, which they never run; both save a third of their compiling.
   asan)   dir=build-asan; opts="-DTESSELAR_UNITY=ON -DTESSELAR_SANITIZE=ON -DTESSELAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1" ;;
-  tsan)   dir=build-tsan; opts="-DTESSELAR_TSAN=ON -DTESSELAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1" ;;
+  tsan)   dir=build-tsan; opts="-DTESSELAR_UNITY=OFF -DTESSELAR_TSAN=ON -DTESSELAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1" ;;
   fuzz)   dir=build-fuzz; opts="-DTESSELAR_UNITY=ON -DTESSELAR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo" ;;
   *) echo "unknown build mode: $mode" >&2; exit 2 ;;
 esac

@@ -704,6 +704,12 @@ TEST_F(ContentArchive, SoundAndMusicItems) {
 }
 
 TEST_F(ContentArchive, GeneratingAgainGivesTheSameBytes) {
+#ifdef TESSELAR_ARCHIVE_MADE_UNDER_SANITIZERS
+    // This build's archive was written by the generator built with the sanitizers, which stops
+    // the build at any finding; a second generation here (several minutes under them) would
+    // only repeat that run.  That two runs give the same bytes is checked in the normal build.
+    GTEST_SKIP() << "the archive step of this build ran the generator under the sanitizers";
+#endif
     std::vector<archive::Item> items = cg::generateArchive();
     std::string path = ::testing::TempDir() + "tesselarui-again.bin";
     FILE* f = std::fopen(path.c_str(), "wb");
