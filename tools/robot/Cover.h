@@ -31,15 +31,20 @@ std::vector<Move> enumerateMoves(const geometry::LandTables& tables, const std::
 // The exact-cover question over a cell list: can every `required` cell be covered, each cell at
 // most once, by the given moves?  Moves of one family (a stone and its rotations) may be used at
 // most `limit[family]` times (-1: without limit).
+//
+// The search branches on the required empty cell with the fewest moves still open (the lowest
+// index among equals) and tries its moves in index order, one node per step.  A move that names
+// a cell outside the board is never laid.
 class CoverSearch {
 public:
     enum class Result { kYes, kNo, kUnknown };
 
-    // `cellCount` cells; `required[i]` says whether cell i must be covered.
+    // `cellCount` cells; `required[i]` says whether cell i must be covered.  The moves are copied.
     CoverSearch(int cellCount, std::vector<bool> required, const std::vector<Move>& moves,
                 std::vector<int> familyOfMove, std::vector<int> limit);
 
-    // Searches within `budget` nodes; with kYes, `solution` holds the chosen move indices.
+    // Searches within `budget` nodes, each call from the start; with kYes, `solution` holds the
+    // chosen move indices in the order they were laid.
     Result solve(int64_t budget);
     const std::vector<int>& solution() const { return chosen; }
     int64_t nodes() const { return spent; }
@@ -47,22 +52,29 @@ public:
 private:
     bool search();
     // Laying and lifting a move keep `blocked` and `open` up to date, so that a node of the
-    // search costs a pass over the cells rather than over every cell's moves.
+    // search costs a pass over the cells still to cover rather than over every cell's moves.
     void block(int m);
     void unblock(int m);
-    void lay(int m, bool counted);
-    void lift(int m, bool counted);
+    int lay(int m);            // returns how many cells it took from `todo`
+    void lift(int m, int taken);
 
-    int cells;
-    std::vector<bool> required;
-    const std::vector<Move>& moves;
-    std::vector<int> family;
-    std::vector<int> left;                   // uses left per family
-    std::vector<std::vector<int>> movesOfCell;
-    std::vector<std::vector<int>> movesOfFamily;
-    std::vector<int> coveredBy;              // cell -> move or -1
-    std::vector<int> blocked;                // move -> its covered cells, +1 when its family is used up
-    std::vector<int> open;                   // cell -> its moves that are not blocked
+    int cells = 0;
+    // Flat lists: move m covers moveCell[moveStart[m] .. moveStart[m + 1]); cell c lies under
+    // the moves cellMove[cellStart[c] .. cellStart[c + 1]) (ascending); the moves of limited
+    // family f are familyMove[familyStart[f] .. familyStart[f + 1]).
+    std::vector<int> moveStart, moveCell;
+    std::vector<int> cellStart, cellMove;
+    std::vector<int> familyStart, familyMove;
+    std::vector<int> family;   // move -> limited family, or -1
+    std::vector<int> limit;    // as given
+    std::vector<int> left;     // uses left per family
+    std::vector<int> blocked;  // move -> its covered cells, +1 when its family is used up
+    std::vector<int> open;     // cell -> its moves that are not blocked
+    // The required cells still empty, in no particular order: todo[0 .. pending); where[c] is
+    // c's index in `todo` (pending or more once covered, or when not required).
+    std::vector<int> todo, where;
+    int pending = 0;
+    int requiredCount = 0;
     std::vector<int> chosen;
     int64_t spent = 0;
     int64_t budget = 0;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "tools/robot/Cover.h"
 #include "tools/robot/Robot.h"
 #include "tools/robot/RobotSession.h"
+#include "tests/tools/robot/ReferenceCover.h"
 
 namespace {
 
@@ -129,6 +132,85 @@ TEST(CoverSearch, AnswersTheExactCoverQuestion) {
             }
         }
     }
+}
+
+// The search against the plain one on small random boards: the same answer, the same number of
+// nodes (budgets cut both at the same node) and the same stones in the same order.  Families
+// with and without limits (some used up from the start), cells that need no cover, moves that
+// leave the board or name a cell twice, and a second solve of the same search.
+TEST(CoverSearch, DecidesAsThePlainSearch) {
+    using R = robot::CoverSearch::Result;
+    std::mt19937 rng(20261214);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int64_t budgets[] = {1, 2, 7, 40, 300, 5000};
+    int seen[3] = {0, 0, 0};
+    int64_t mostNodes = 0;
+    static const std::vector<std::vector<std::pair<int, int>>> kShapes{
+        {{0, 0}}, {{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {0, 1}, {1, 1}},
+        {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{1, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 0}, {0, 1}, {0, 2}}};
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        // A grid of up to 5 x 6 cells and the placements of a few small shapes on it, each shape
+        // in a family (limited or not).  Most rounds drop some placements and leave some cells
+        // free; every fourth is a whole grid with dominoes as one family, its limit at most one
+        // short (every tiling tried before the answer), and perhaps a single.
+        const bool whole = round % 4 == 0;
+        const int w = pick(1, 5), h = pick(1, 6), n = round % 50 == 1 ? 0 : w * h;
+        std::vector<bool> required(static_cast<size_t>(n), false);
+        for (int c = 0; c < n; ++c) required[size_t(c)] = whole || pick(0, 9) != 0;
+        std::vector<std::pair<int, int>> shapes;  // shape, family
+        std::vector<int> limit;
+        if (whole) {
+            shapes = {{1, 0}, {2, 0}};
+            limit = {n / 2 - pick(0, 1)};
+            if (pick(0, 1)) {
+                shapes.push_back({0, 1});
+                limit.push_back(pick(0, 1));
+            }
+        } else {
+            for (int k = pick(1, 4); k > 0; --k) shapes.push_back({pick(0, int(kShapes.size()) - 1), pick(-1, 3)});
+            limit.resize(static_cast<size_t>(pick(0, 3)));  // family 3 (and more) never limited
+            for (int& l : limit) l = pick(-1, 4);
+        }
+        std::vector<robot::Move> moves;
+        std::vector<int> family;
+        for (auto [shape, fam] : shapes)
+            for (int y = 0; y < h && n; ++y)
+                for (int x = 0; x < w; ++x) {
+                    robot::Move m;
+                    for (auto [dx, dy] : kShapes[size_t(shape)])
+                        if (x + dx < w && y + dy < h) m.cells.push_back((y + dy) * w + x + dx);
+                    if (m.cells.size() != kShapes[size_t(shape)].size() || (!whole && pick(0, 5) == 0)) continue;
+                    moves.push_back(m);
+                    family.push_back(fam);
+                }
+        if (n == 0 && pick(0, 1)) {
+            moves.push_back({0, 0, 0, {0}});
+            family.push_back(-1);
+        }
+        // A rare move leaves the board or names one of its cells twice.
+        for (robot::Move& m : moves) {
+            if (pick(0, 60) == 0) m.cells.push_back(pick(0, 1) ? -1 : n);
+            if (pick(0, 80) == 0) m.cells.push_back(m.cells.front());
+        }
+        robot::CoverSearch search(n, required, moves, family, limit);
+        for (int again = 0; again < 2; ++again) {
+            const int64_t budget = budgets[pick(whole ? 3 : 0, 5)];
+            reference::Cover plain(n, required, moves, family, limit);
+            const R want = plain.solve(budget);
+            ASSERT_EQ(search.solve(budget), want) << "budget " << budget << " again " << again;
+            ASSERT_EQ(search.nodes(), plain.nodes());
+            ASSERT_EQ(search.solution(), plain.solution());
+            ++seen[int(want)];
+            mostNodes = std::max(mostNodes, plain.nodes());
+        }
+    }
+    // The boards are varied enough to reach every answer and deep searches.
+    EXPECT_GT(seen[int(R::kYes)], 50);
+    EXPECT_GT(seen[int(R::kNo)], 50);
+    EXPECT_GT(seen[int(R::kUnknown)], 50);
+    EXPECT_GT(mostNodes, 1000);
+    std::printf("yes %d no %d unknown %d, most nodes %lld\n", seen[0], seen[1], seen[2], (long long)mostNodes);
 }
 
 // ---- the robot on the real game --------------------------------------------------------------
