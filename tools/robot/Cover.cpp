@@ -1,7 +1,8 @@
 #include "tools/robot/Cover.h"
 
-#include <algorithm>  // sort, unique, all_of
-#include <limits>     // the first best count
+#include <algorithm>  // sort, unique, all_of, find
+#include <bit>       // countr_zero
+#include <limits>    // the first best count
 
 namespace robot {
 
@@ -33,46 +34,50 @@ CoverSearch::CoverSearch(int cellCount, std::vector<bool> req, const std::vector
                          std::vector<int> familyOfMove, std::vector<int> limits)
     : cells(std::max(cellCount, 0)), limit(std::move(limits)) {
     const int moveCount = int(all.size());
-    // A move's family counts only when it has a limit; a move that leaves the board keeps no
-    // cells, so nothing ever lays it.
+    words = std::max(1, (cells + int(limit.size()) + 63) / 64);
+    const size_t w = size_t(words);
+    // A move's family counts only when it has a limit; a move that leaves the board is on no
+    // cell's list, so nothing ever lays it.
     family.assign(size_t(moveCount), -1);
-    moveStart.assign(size_t(moveCount) + 1, 0);
+    moveCells.assign(size_t(moveCount) * w, 0);
     cellStart.assign(size_t(cells) + 1, 0);
+    std::vector<char> onBoard(size_t(moveCount), 0);
     for (int m = 0; m < moveCount; ++m) {
-        const std::vector<int>& under = all[size_t(m)].cells;
-        const bool onBoard = std::all_of(under.begin(), under.end(), [&](int c) { return c >= 0 && c < cells; });
-        if (onBoard) {
-            moveCell.insert(moveCell.end(), under.begin(), under.end());
-            for (int c : under) ++cellStart[size_t(c) + 1];
-        }
-        moveStart[size_t(m) + 1] = int(moveCell.size());
         if (size_t(m) < familyOfMove.size()) {
             const int f = familyOfMove[size_t(m)];
             if (f >= 0 && f < int(limit.size())) family[size_t(m)] = f;
         }
+        const std::vector<int>& under = all[size_t(m)].cells;
+        if (!std::all_of(under.begin(), under.end(), [&](int c) { return c >= 0 && c < cells; })) continue;
+        onBoard[size_t(m)] = 1;
+        for (int c : under) moveCells[size_t(m) * w + size_t(c) / 64] |= uint64_t(1) << (c % 64);
     }
+    auto has = [&](const uint64_t* set, int bit) { return (set[bit / 64] >> (bit % 64)) & 1; };
+    for (int m = 0; m < moveCount; ++m)
+        if (onBoard[size_t(m)])
+            for (int c = 0; c < cells; ++c) cellStart[size_t(c) + 1] += int(has(&moveCells[size_t(m) * w], c));
     for (int c = 0; c < cells; ++c) cellStart[size_t(c) + 1] += cellStart[size_t(c)];
-    cellMove.resize(moveCell.size());
+    cellMove.resize(size_t(cellStart.back()));
+    cellSet.resize(cellMove.size() * w);
     std::vector<int> fill(cellStart.begin(), cellStart.end() - 1);
-    for (int m = 0; m < moveCount; ++m)
-        for (int k = moveStart[size_t(m)]; k < moveStart[size_t(m) + 1]; ++k) cellMove[size_t(fill[size_t(moveCell[size_t(k)])]++)] = m;
-
-    familyStart.assign(limit.size() + 1, 0);
-    for (int f : family)
-        if (f >= 0) ++familyStart[size_t(f) + 1];
-    for (size_t f = 0; f < limit.size(); ++f) familyStart[f + 1] += familyStart[f];
-    familyMove.resize(size_t(familyStart.back()));
-    fill.assign(familyStart.begin(), familyStart.end() - 1);
-    for (int m = 0; m < moveCount; ++m)
-        if (family[size_t(m)] >= 0) familyMove[size_t(fill[size_t(family[size_t(m)])]++)] = m;
-
-    where.assign(size_t(cells), cells);
-    for (int c = 0; c < cells; ++c)
-        if (size_t(c) < req.size() && req[size_t(c)]) {
-            where[size_t(c)] = int(todo.size());
-            todo.push_back(c);
+    for (int m = 0; m < moveCount; ++m) {
+        if (!onBoard[size_t(m)]) continue;
+        const uint64_t* set = &moveCells[size_t(m) * w];
+        for (int c = 0; c < cells; ++c) {
+            if (!has(set, c)) continue;
+            const int j = fill[size_t(c)]++;
+            cellMove[size_t(j)] = m;
+            uint64_t* out = &cellSet[size_t(j) * w];
+            std::copy(set, set + w, out);
+            if (family[size_t(m)] >= 0) {
+                const int bit = cells + family[size_t(m)];
+                out[bit / 64] |= uint64_t(1) << (bit % 64);
+            }
         }
-    requiredCount = int(todo.size());
+    }
+    requiredSet.assign(w, 0);
+    for (int c = 0; c < cells && size_t(c) < req.size(); ++c)
+        if (req[size_t(c)]) requiredSet[size_t(c) / 64] |= uint64_t(1) << (c % 64);
 }
 
 CoverSearch::Result CoverSearch::solve(int64_t nodeBudget) {
@@ -82,95 +87,69 @@ CoverSearch::Result CoverSearch::solve(int64_t nodeBudget) {
     chosen.clear();
     // Every solve starts from the board as given, whatever an earlier one left behind.
     left = limit;
-    const int moveCount = int(family.size());
-    blocked.assign(size_t(moveCount), 0);
-    open.assign(size_t(cells), 0);
-    for (int m = 0; m < moveCount; ++m) {
-        const int f = family[size_t(m)];
-        if (f >= 0 && left[size_t(f)] == 0) {
-            blocked[size_t(m)] = 1;
-            continue;
-        }
-        for (int k = moveStart[size_t(m)]; k < moveStart[size_t(m) + 1]; ++k) ++open[size_t(moveCell[size_t(k)])];
+    state.assign(size_t(words), 0);
+    for (int f = 0; f < int(left.size()); ++f)
+        if (left[size_t(f)] == 0) state[size_t(cells + f) / 64] |= uint64_t(1) << ((cells + f) % 64);
+    bool found = false;
+    switch (words) {
+        case 1: found = search<1>(1); break;
+        case 2: found = search<2>(2); break;
+        default: found = search<0>(words); break;
     }
-    pending = requiredCount;
-    if (search()) return Result::kYes;
+    if (found) return Result::kYes;
     return outOfBudget ? Result::kUnknown : Result::kNo;
 }
 
-void CoverSearch::block(int m) {
-    if (blocked[size_t(m)]++ != 0) return;
-    for (int k = moveStart[size_t(m)]; k < moveStart[size_t(m) + 1]; ++k) --open[size_t(moveCell[size_t(k)])];
-}
-
-void CoverSearch::unblock(int m) {
-    if (--blocked[size_t(m)] != 0) return;
-    for (int k = moveStart[size_t(m)]; k < moveStart[size_t(m) + 1]; ++k) ++open[size_t(moveCell[size_t(k)])];
-}
-
-int CoverSearch::lay(int m) {
-    int taken = 0;
-    for (int k = moveStart[size_t(m)]; k < moveStart[size_t(m) + 1]; ++k) {
-        const int c = moveCell[size_t(k)];
-        const int at = where[size_t(c)];
-        if (at < pending) {
-            // Swap c to the end of the cells still to cover; lifting moves the end back.
-            const int last = todo[size_t(pending) - 1];
-            todo[size_t(at)] = last;
-            where[size_t(last)] = at;
-            todo[size_t(pending) - 1] = c;
-            where[size_t(c)] = pending - 1;
-            --pending;
-            ++taken;
-        }
-        for (int j = cellStart[size_t(c)]; j < cellStart[size_t(c) + 1]; ++j) block(cellMove[size_t(j)]);
-    }
-    const int f = family[size_t(m)];
-    if (f >= 0 && left[size_t(f)] > 0 && --left[size_t(f)] == 0)
-        for (int j = familyStart[size_t(f)]; j < familyStart[size_t(f) + 1]; ++j) block(familyMove[size_t(j)]);
-    chosen.push_back(m);
-    return taken;
-}
-
-void CoverSearch::lift(int m, int taken) {
-    chosen.pop_back();
-    // A counted use left the family at 0 or more; an uncounted one found it below 0.
-    const int f = family[size_t(m)];
-    if (f >= 0 && left[size_t(f)] >= 0) {
-        if (left[size_t(f)] == 0)
-            for (int j = familyStart[size_t(f)]; j < familyStart[size_t(f) + 1]; ++j) unblock(familyMove[size_t(j)]);
-        ++left[size_t(f)];
-    }
-    for (int k = moveStart[size_t(m)]; k < moveStart[size_t(m) + 1]; ++k) {
-        const int c = moveCell[size_t(k)];
-        for (int j = cellStart[size_t(c)]; j < cellStart[size_t(c) + 1]; ++j) unblock(cellMove[size_t(j)]);
-    }
-    pending += taken;
-}
-
-bool CoverSearch::search() {
+// kWords: the number of words when known at compile time (0: `words`).
+template <int kWords>
+bool CoverSearch::search(int w) {
+    if (kWords) w = kWords;
     if (++spent > budget) {
         outOfBudget = true;
         return false;
     }
-    // The required empty cell with the fewest open moves, the lowest index among equals.
+    const uint64_t* const now = state.data();
+    const uint64_t* const sets = cellSet.data();
+    auto open = [&](int j) {
+        uint64_t clash = 0;
+        for (int k = 0; k < w; ++k) clash |= sets[size_t(j) * size_t(w) + size_t(k)] & now[k];
+        return clash == 0;
+    };
+    // The required empty cell with the fewest open moves, the first of equals.  A cell's moves
+    // are counted eight at a time without branches; counting stops once the cell cannot beat
+    // the best so far.
     int best = -1, bestCount = std::numeric_limits<int>::max();
-    for (int i = 0; i < pending; ++i) {
-        const int c = todo[size_t(i)];
-        const int n = open[size_t(c)];
-        if (n < bestCount || (n == bestCount && c < best)) {
-            best = c;
-            bestCount = n;
+    for (int k = 0; k < w && k * 64 < cells; ++k) {
+        for (uint64_t todo = requiredSet[size_t(k)] & ~now[k]; todo; todo &= todo - 1) {
+            const int c = k * 64 + std::countr_zero(todo);
+            int n = 0;
+            const int begin = cellStart[size_t(c)], end = cellStart[size_t(c) + 1];
+            for (int j = begin; j < end && n < bestCount;) {
+                for (const int stop = std::min(end, j + 8); j < stop; ++j) n += open(j);
+            }
+            if (n < bestCount) {
+                if (n == 0) return false;
+                best = c;
+                bestCount = n;
+            }
         }
     }
     if (best < 0) return true;
-    if (bestCount == 0) return false;
-    for (int j = cellStart[size_t(best)]; j < cellStart[size_t(best) + 1]; ++j) {
+    for (int j = cellStart[size_t(best)], end = cellStart[size_t(best) + 1]; j < end; ++j) {
+        if (!open(j)) continue;
         const int m = cellMove[size_t(j)];
-        if (blocked[size_t(m)] != 0) continue;
-        const int taken = lay(m);
-        if (search()) return true;
-        lift(m, taken);
+        const uint64_t* const mine = &moveCells[size_t(m) * size_t(w)];
+        for (int k = 0; k < w; ++k) state[size_t(k)] |= mine[k];
+        // The family's last use closes its other moves.
+        const int f = family[size_t(m)];
+        const bool counted = f >= 0 && left[size_t(f)] > 0;
+        const int bit = cells + f;
+        if (counted && --left[size_t(f)] == 0) state[size_t(bit) / 64] |= uint64_t(1) << (bit % 64);
+        chosen.push_back(m);
+        if (search<kWords>(w)) return true;
+        chosen.pop_back();
+        if (counted && left[size_t(f)]++ == 0) state[size_t(bit) / 64] &= ~(uint64_t(1) << (bit % 64));
+        for (int k = 0; k < w; ++k) state[size_t(k)] &= ~mine[k];
         if (outOfBudget) return false;
     }
     return false;

@@ -34,7 +34,12 @@ std::vector<Move> enumerateMoves(const geometry::LandTables& tables, const std::
 //
 // The search branches on the required empty cell with the fewest moves still open (the lowest
 // index among equals) and tries its moves in index order, one node per step.  A move that names
-// a cell outside the board is never laid.
+// a cell outside the board is never laid; a cell a move names twice counts once.
+//
+// The board's state is a bit set: one bit per cell (covered) and one per limited family (used
+// up); each move has the same kind of set (its cells and its family), so whether a move is
+// still open is a few word tests.  Each cell keeps its moves' sets side by side, so counting a
+// cell's open moves reads one short array.
 class CoverSearch {
 public:
     enum class Result { kYes, kNo, kUnknown };
@@ -50,31 +55,20 @@ public:
     int64_t nodes() const { return spent; }
 
 private:
-    bool search();
-    // Laying and lifting a move keep `blocked` and `open` up to date, so that a node of the
-    // search costs a pass over the cells still to cover rather than over every cell's moves.
-    void block(int m);
-    void unblock(int m);
-    int lay(int m);            // returns how many cells it took from `todo`
-    void lift(int m, int taken);
+    template <int kWords>
+    bool search(int words);
 
     int cells = 0;
-    // Flat lists: move m covers moveCell[moveStart[m] .. moveStart[m + 1]); cell c lies under
-    // the moves cellMove[cellStart[c] .. cellStart[c + 1]) (ascending); the moves of limited
-    // family f are familyMove[familyStart[f] .. familyStart[f + 1]).
-    std::vector<int> moveStart, moveCell;
+    int words = 0;                   // 64-bit words per set
+    // Cell c's moves, ascending: cellMove[cellStart[c] .. cellStart[c + 1]), their sets at
+    // cellSet[j * words ..] (cells and family), the cells alone at moveCells[m * words ..].
     std::vector<int> cellStart, cellMove;
-    std::vector<int> familyStart, familyMove;
-    std::vector<int> family;   // move -> limited family, or -1
-    std::vector<int> limit;    // as given
-    std::vector<int> left;     // uses left per family
-    std::vector<int> blocked;  // move -> its covered cells, +1 when its family is used up
-    std::vector<int> open;     // cell -> its moves that are not blocked
-    // The required cells still empty, in no particular order: todo[0 .. pending); where[c] is
-    // c's index in `todo` (pending or more once covered, or when not required).
-    std::vector<int> todo, where;
-    int pending = 0;
-    int requiredCount = 0;
+    std::vector<uint64_t> cellSet, moveCells;
+    std::vector<uint64_t> requiredSet;
+    std::vector<uint64_t> state;     // covered cells, used-up families
+    std::vector<int> family;         // move -> limited family, or -1
+    std::vector<int> limit;          // as given
+    std::vector<int> left;           // uses left per family
     std::vector<int> chosen;
     int64_t spent = 0;
     int64_t budget = 0;

@@ -3,6 +3,7 @@
 // same nodes, written for clarity, not speed: every node looks at every required cell and every
 // move under it afresh, and a move is checked cell by cell.  The tests hold the robot's search
 // against its choices, the benchmark against its time.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -18,13 +19,19 @@ public:
 
     Cover(int cellCount, std::vector<bool> required, const std::vector<robot::Move>& moves, std::vector<int> family,
           std::vector<int> limit)
-        : cells(cellCount), required(std::move(required)), moves(moves), family(std::move(family)),
-          limit(std::move(limit)) {
+        : cells(cellCount), required(std::move(required)), family(std::move(family)), limit(std::move(limit)) {
         this->required.resize(size_t(cells), false);
         this->family.resize(moves.size(), -1);
+        // Each move's cells, each named once.
+        for (const robot::Move& m : moves) {
+            cellsOf.emplace_back();
+            for (int c : m.cells)
+                if (std::find(cellsOf.back().begin(), cellsOf.back().end(), c) == cellsOf.back().end())
+                    cellsOf.back().push_back(c);
+        }
         movesOfCell.resize(size_t(cells));
-        for (size_t m = 0; m < moves.size(); ++m)
-            for (int c : moves[m].cells)
+        for (size_t m = 0; m < cellsOf.size(); ++m)
+            for (int c : cellsOf[m])
                 if (c >= 0 && c < cells) movesOfCell[size_t(c)].push_back(int(m));
     }
 
@@ -48,7 +55,7 @@ private:
     }
     bool usable(int m) const {
         if (limited(m) && left[size_t(family[size_t(m)])] == 0) return false;
-        for (int c : moves[size_t(m)].cells)
+        for (int c : cellsOf[size_t(m)])
             if (c < 0 || c >= cells || coveredBy[size_t(c)] >= 0) return false;
         return true;
     }
@@ -77,11 +84,11 @@ private:
             const int f = family[size_t(m)];
             const bool counted = limited(m) && left[size_t(f)] > 0;
             if (counted) --left[size_t(f)];
-            for (int d : moves[size_t(m)].cells) coveredBy[size_t(d)] = m;
+            for (int d : cellsOf[size_t(m)]) coveredBy[size_t(d)] = m;
             chosen.push_back(m);
             if (search()) return true;
             chosen.pop_back();
-            for (int d : moves[size_t(m)].cells) coveredBy[size_t(d)] = -1;
+            for (int d : cellsOf[size_t(m)]) coveredBy[size_t(d)] = -1;
             if (counted) ++left[size_t(f)];
             if (outOfBudget) return false;
         }
@@ -90,8 +97,8 @@ private:
 
     int cells;
     std::vector<bool> required;
-    const std::vector<robot::Move>& moves;
-    std::vector<std::vector<int>> movesOfCell;  // ascending move indices, once per mention
+    std::vector<std::vector<int>> cellsOf;
+    std::vector<std::vector<int>> movesOfCell;  // ascending move indices
     std::vector<int> family, limit, left, coveredBy, chosen;
     int64_t spent = 0, budget = 0;
     bool outOfBudget = false;

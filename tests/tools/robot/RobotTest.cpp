@@ -150,12 +150,13 @@ TEST(CoverSearch, DecidesAsThePlainSearch) {
         {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{1, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 0}, {0, 1}, {0, 2}}};
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(round);
-        // A grid of up to 5 x 6 cells and the placements of a few small shapes on it, each shape
-        // in a family (limited or not).  Most rounds drop some placements and leave some cells
+        // A grid of up to 5 x 6 cells (now and then up to 15 x 15) and the placements of a few
+        // small shapes on it, each shape in a family (limited or not).  Most rounds drop some placements and leave some cells
         // free; every fourth is a whole grid with dominoes as one family, its limit at most one
         // short (every tiling tried before the answer), and perhaps a single.
-        const bool whole = round % 4 == 0;
-        const int w = pick(1, 5), h = pick(1, 6), n = round % 50 == 1 ? 0 : w * h;
+        const bool whole = round % 4 == 0, wide = round % 10 == 5;  // wide: up to 225 cells
+        const int w = wide ? pick(8, 15) : pick(1, 5), h = wide ? pick(6, 15) : pick(1, 6);
+        const int n = round % 50 == 1 ? 0 : w * h;
         std::vector<bool> required(static_cast<size_t>(n), false);
         for (int c = 0; c < n; ++c) required[size_t(c)] = whole || pick(0, 9) != 0;
         std::vector<std::pair<int, int>> shapes;  // shape, family
@@ -195,7 +196,7 @@ TEST(CoverSearch, DecidesAsThePlainSearch) {
         }
         robot::CoverSearch search(n, required, moves, family, limit);
         for (int again = 0; again < 2; ++again) {
-            const int64_t budget = budgets[pick(whole ? 3 : 0, 5)];
+            const int64_t budget = budgets[pick(whole ? 3 : 0, wide ? 4 : 5)];
             reference::Cover plain(n, required, moves, family, limit);
             const R want = plain.solve(budget);
             ASSERT_EQ(search.solve(budget), want) << "budget " << budget << " again " << again;
