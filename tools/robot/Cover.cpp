@@ -1,6 +1,6 @@
 #include "tools/robot/Cover.h"
 
-#include <algorithm>  // sort, unique, all_of, find
+#include <algorithm>  // sort, unique, all_of, copy, min
 #include <bit>       // countr_zero
 #include <limits>    // the first best count
 
@@ -41,40 +41,39 @@ CoverSearch::CoverSearch(int cellCount, std::vector<bool> req, const std::vector
     family.assign(size_t(moveCount), -1);
     moveCells.assign(size_t(moveCount) * w, 0);
     cellStart.assign(size_t(cells) + 1, 0);
-    std::vector<char> onBoard(size_t(moveCount), 0);
+    std::vector<int> listStart(size_t(moveCount) + 1, 0), list;  // each move's cells, once each
     for (int m = 0; m < moveCount; ++m) {
         if (size_t(m) < familyOfMove.size()) {
             const int f = familyOfMove[size_t(m)];
             if (f >= 0 && f < int(limit.size())) family[size_t(m)] = f;
         }
         const std::vector<int>& under = all[size_t(m)].cells;
-        if (!std::all_of(under.begin(), under.end(), [&](int c) { return c >= 0 && c < cells; })) continue;
-        onBoard[size_t(m)] = 1;
-        for (int c : under) moveCells[size_t(m) * w + size_t(c) / 64] |= uint64_t(1) << (c % 64);
+        uint64_t* const set = &moveCells[size_t(m) * w];
+        if (std::all_of(under.begin(), under.end(), [&](int c) { return c >= 0 && c < cells; }))
+            for (int c : under) {
+                const uint64_t bit = uint64_t(1) << (c % 64);
+                if (set[c / 64] & bit) continue;
+                set[c / 64] |= bit;
+                list.push_back(c);
+                ++cellStart[size_t(c) + 1];
+            }
+        listStart[size_t(m) + 1] = int(list.size());
     }
-    auto has = [&](const uint64_t* set, int bit) { return (set[bit / 64] >> (bit % 64)) & 1; };
-    for (int m = 0; m < moveCount; ++m)
-        if (onBoard[size_t(m)])
-            for (int c = 0; c < cells; ++c) cellStart[size_t(c) + 1] += int(has(&moveCells[size_t(m) * w], c));
     for (int c = 0; c < cells; ++c) cellStart[size_t(c) + 1] += cellStart[size_t(c)];
     cellMove.resize(size_t(cellStart.back()));
     cellSet.resize(cellMove.size() * w);
     std::vector<int> fill(cellStart.begin(), cellStart.end() - 1);
-    for (int m = 0; m < moveCount; ++m) {
-        if (!onBoard[size_t(m)]) continue;
-        const uint64_t* set = &moveCells[size_t(m) * w];
-        for (int c = 0; c < cells; ++c) {
-            if (!has(set, c)) continue;
-            const int j = fill[size_t(c)]++;
+    for (int m = 0; m < moveCount; ++m)
+        for (int k = listStart[size_t(m)]; k < listStart[size_t(m) + 1]; ++k) {
+            const int j = fill[size_t(list[size_t(k)])]++;
             cellMove[size_t(j)] = m;
-            uint64_t* out = &cellSet[size_t(j) * w];
-            std::copy(set, set + w, out);
+            uint64_t* const out = &cellSet[size_t(j) * w];
+            std::copy(&moveCells[size_t(m) * w], &moveCells[size_t(m) * w] + w, out);
             if (family[size_t(m)] >= 0) {
                 const int bit = cells + family[size_t(m)];
                 out[bit / 64] |= uint64_t(1) << (bit % 64);
             }
         }
-    }
     requiredSet.assign(w, 0);
     for (int c = 0; c < cells && size_t(c) < req.size(); ++c)
         if (req[size_t(c)]) requiredSet[size_t(c) / 64] |= uint64_t(1) << (c % 64);
