@@ -2,7 +2,6 @@
 //
 //   levelcheck ARCHIVE           check the levels of an archive file (e.g. build/tesselarui.bin)
 //   levelcheck --generate        check the level content generated in memory
-//   levelcheck --if-exists FILE  check FILE when it exists; pass with a note when it does not
 //
 // Exit status: 0 every level passes, 1 a level or shared item fails, 2 the input cannot be read.
 #include <cstdio>    // printf
@@ -25,21 +24,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         source = argv[1];
-    } else if (argc == 3 && std::strcmp(argv[1], "--if-exists") == 0) {
-        FILE* f = std::fopen(argv[2], "rb");
-        if (!f) {
-            std::printf("levelcheck: %s does not exist yet; nothing to check\n", argv[2]);
-            return 0;
-        }
-        std::fclose(f);
-        std::string error;
-        if (!levelcheck::loadArchive(argv[2], items, error)) {
-            std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
-            return 2;
-        }
-        source = argv[2];
     } else {
-        std::fprintf(stderr, "usage: %s ARCHIVE | --generate | --if-exists ARCHIVE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ARCHIVE | --generate\n", argv[0]);
         return 2;
     }
     std::printf("levelcheck: %s, %zu items\n", source.c_str(), items.size());

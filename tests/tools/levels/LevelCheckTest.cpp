@@ -1,6 +1,6 @@
 // The level checker on the generated level data: each broken variant of a level that passes
 // makes the check fail with the fault named. The pictures are stand-ins of the right sizes;
-// the real ones are checked by the "levelcheck --generate" test of this folder.
+// the real ones are checked by the levelcheck test of this folder (over the build's archive).
 #include <gtest/gtest.h>
 
 #include <algorithm>
