@@ -7,8 +7,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "levelmaker/LevelCheck.h"
 #include "levelmaker/PictureLevel.h"
 #include "tests/levelmaker/PictureFiles.h"
+#include "tests/ReadWhole.h"
 
 namespace fixture {
 
@@ -43,10 +42,7 @@ struct Folder {
     ~Folder() { std::filesystem::remove_all(path); }
 };
 
-inline std::vector<uint8_t> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+inline std::vector<uint8_t> readAll(const std::string& path) { return readWholeFile<std::vector<uint8_t>>(path); }
 
 // Every file below the folder with its bytes.
 inline std::map<std::string, std::vector<uint8_t>> snapshot(const std::string& root) {

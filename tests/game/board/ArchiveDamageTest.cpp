@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -26,13 +24,11 @@
 #include "resources/ResourceFile.h"
 #include "resources/User.h"
 #include "shell/ProgramHooks.h"
+#include "tests/ReadWhole.h"
 
 namespace {
 
-std::vector<uint8_t> wholeArchive() {
-    std::ifstream in(TESSELAR_ARCHIVE_FILE, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::vector<uint8_t> wholeArchive() { return readWholeFile<std::vector<uint8_t>>(TESSELAR_ARCHIVE_FILE); }
 
 archive::Directory directoryOf(const std::vector<uint8_t>& bytes) {
     archive::MemorySource src(bytes.data(), bytes.size());

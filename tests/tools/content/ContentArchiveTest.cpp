@@ -7,8 +7,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -36,6 +34,7 @@
 #include "sprites/RectSprite.h"
 #include "sprites/Sprite.h"
 #include "sprites/SpriteLoaderHooks.h"
+#include "tests/ReadWhole.h"
 #include "tools/contentgen/Generator.h"
 
 namespace {
@@ -64,10 +63,7 @@ void recordError(const char* caption, const char* text) { loadErrors.push_back(s
 TestImageHooks imageHooks;
 RecordingClipHooks clipHooks;
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::vector<uint8_t> readFile(const std::string& path) { return readWholeFile<std::vector<uint8_t>>(path); }
 
 // ---- what the inventory asks for ------------------------------------------------------------
 
