@@ -121,8 +121,15 @@ bool CoverSearch::search(int w) {
     for (int k = 0; k < w && k * 64 < cells; ++k) {
         for (uint64_t todo = requiredSet[size_t(k)] & ~now[k]; todo; todo &= todo - 1) {
             const int c = k * 64 + std::countr_zero(todo);
-            int n = 0;
             const int begin = cellStart[size_t(c)], end = cellStart[size_t(c) + 1];
+            if (bestCount == 1) {
+                // Only a cell without an open move can beat a count of one, and it ends the branch.
+                int j = begin;
+                while (j < end && !open(j)) ++j;
+                if (j < end) continue;
+                return false;
+            }
+            int n = 0;
             for (int j = begin; j < end && n < bestCount;) {
                 for (const int stop = std::min(end, j + 8); j < stop; ++j) n += open(j);
             }
