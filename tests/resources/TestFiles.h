@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "resources/ArchiveFormat.h"
+#include "tests/ReadWhole.h"
 
 class TempDir {
 public:
@@ -58,16 +59,7 @@ private:
     std::string dir;
 };
 
-inline std::string readWhole(const std::string& path) {
-    std::string out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
+inline std::string readWhole(const std::string& path) { return readWholeFile<std::string>(path); }
 
 // Little-endian 32-bit integer as 4 bytes.
 inline std::string le32(uint32_t v) {
