@@ -8,7 +8,7 @@ case "$mode" in
   # Every build but the ThreadSanitizer one compiles the libraries and tools in batches of
   # sources (TESSELAR_UNITY); that one compiles the libraries it tests a source at a time, which
   # keeps each source compiling on its own.
-  normal) dir=build;      opts="-DTESSELAR_UNITY=ON" ;;
+  normal) dir=build;      opts="-DTESSELAR_UNITY=ON -DTESSELAR_LINE_TABLES=ON" ;;
   # The sanitizer builds keep line tables only (-g1: every report still names file and line)
   # and leave out the benchmarks, which they never run; both save a third of their compiling.
   asan)   dir=build-asan; opts="-DTESSELAR_UNITY=ON -DTESSELAR_SANITIZE=ON -DTESSELAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1" ;;
@@ -16,7 +16,11 @@ case "$mode" in
   fuzz)   dir=build-fuzz; opts="-DTESSELAR_UNITY=ON -DTESSELAR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo" ;;
   *) echo "unknown build mode: $mode" >&2; exit 2 ;;
 esac
-cmake -S . -B "$dir" $opts >/dev/null
+# A new build tree is made for Ninja, which schedules the whole build as one graph; a tree made
+# before keeps its generator (CMake cannot change it).
+gen=""
+[ -f "$dir/CMakeCache.txt" ] || gen="-G Ninja"
+cmake -S . -B "$dir" $gen $opts >/dev/null
 # The ThreadSanitizer and fuzz builds compile only what they run.
 case "$mode" in
   tsan) cmake --build "$dir" -j "$jobs" --target threads_tests ;;

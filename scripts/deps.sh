@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages tesselar needs to build, test and run.
 # Only packages that are missing are installed; sudo is used when not root.
 set -e
-PKGS="build-essential cmake pkg-config git python3 python3-xlib
+PKGS="build-essential cmake ninja-build lld pkg-config git python3 python3-xlib
 libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
 libsqlite3-dev libpixman-1-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev
 libogg-dev libvorbis-dev libmpg123-dev libopenmpt-dev

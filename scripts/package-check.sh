@@ -67,10 +67,14 @@ mkdir -p "$repro/real/src"
 ln -s real "$repro/link"
 git ls-files -z | xargs -0 cp --parents -t "$repro/real/src"
 b2=$repro/link/src/build
-# It compiles its sources the same way, one at a time or in batches (TESSELAR_UNITY).
+# It compiles its sources the same way, one at a time or in batches (TESSELAR_UNITY),
+# with the same debugging information and the same generator.
 unity=$(sed -n 's/^TESSELAR_UNITY:BOOL=//p' "$build/CMakeCache.txt")
-(cd "$repro/link/src" && cmake -S . -B build -DTESSELAR_TESTS=OFF -DTESSELAR_BENCH=OFF \
-   -DTESSELAR_UNITY="${unity:-OFF}" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null)
+lines=$(sed -n 's/^TESSELAR_LINE_TABLES:BOOL=//p' "$build/CMakeCache.txt")
+generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
+(cd "$repro/link/src" && cmake -S . -B build ${generator:+-G "$generator"} -DTESSELAR_TESTS=OFF -DTESSELAR_BENCH=OFF \
+   -DTESSELAR_UNITY="${unity:-OFF}" -DTESSELAR_LINE_TABLES="${lines:-OFF}" \
+   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null)
 # Only what ships is built (and cpack, told not to, builds nothing more): the comparison is
 # of the archive and the package.
 cmake --build "$b2" -j "$(nproc 2>/dev/null || echo 2)" --target tesselar_shipped >"$repro/build.log" 2>&1 ||

@@ -4,13 +4,17 @@
 #   scripts/test.sh asan       the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/test.sh tsan       the threaded tests under ThreadSanitizer
 #   scripts/test.sh fuzz       every libFuzzer target for FUZZ_SECONDS seconds (default 30),
+#                              or FUZZ_BY=runs for the number of inputs tests/fuzz/runs gives,
 #                              seeded with the items of the archive in build/ when it is there
 #   scripts/test.sh robot      the robot player's full run (every level, three seeds; label robot)
 set -e
 cd "$(dirname "$0")/.."
 mode=${1:-normal}
 ./scripts/deps.sh
-if [ "$mode" = robot ]; then ./scripts/build.sh normal; else ./scripts/build.sh "$mode"; fi
+# Runs that share the fuzz targets (FUZZ_CLAIMS) find them built: two builds of one tree at a
+# time would overwrite each other's files.
+if [ "$mode" = robot ]; then ./scripts/build.sh normal
+elif [ "$mode" != fuzz ] || [ -z "${FUZZ_CLAIMS:-}" ]; then ./scripts/build.sh "$mode"; fi
 jobs=$(nproc 2>/dev/null || echo 2)
 # The smoke tests spend most of their time waiting for the game's screens, and leave a core
 # idle doing so: the suites run twice as many tests as there are cores.  The robot's runs are
@@ -33,34 +37,57 @@ case "$mode" in
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
     # The game's own archive items are seeds, and its pictures the sprites' images (the
-    # normal build writes the archive).
+    # normal build writes the archive).  Several runs of this command sharing the targets
+    # (FUZZ_CLAIMS) make the seeds once: the first claims the work, the others wait for it.
     archive=build/tesselarui.bin
     if [ -f "$archive" ]; then
       export TESSELAR_FUZZ_ARCHIVE=$PWD/$archive
-      rm -rf build-fuzz/seeds
-      python3 tests/fuzz/archive_seeds.py "$archive" build-fuzz/seeds
+      if [ -z "${FUZZ_CLAIMS:-}" ] || mkdir "$FUZZ_CLAIMS/.seeds" 2>/dev/null; then
+        rm -rf build-fuzz/seeds
+        python3 tests/fuzz/archive_seeds.py "$archive" build-fuzz/seeds
+        [ -z "${FUZZ_CLAIMS:-}" ] || touch "$FUZZ_CLAIMS/.seeded"
+      else
+        while [ ! -e "$FUZZ_CLAIMS/.seeded" ]; do sleep 1; done
+      fi
     fi
-    # The targets run side by side, one a core, each for the whole time; the logs are read
-    # once all have ended, so that a finding is reported with its target's name.
+    # How long each target runs: FUZZ_SECONDS of wall-clock time, or with FUZZ_BY=runs the
+    # number of inputs tests/fuzz/runs lists for it (about what it tries in 30 s with a core of
+    # its own), which a busy machine makes slower but not smaller.
+    budget() {
+      if [ "${FUZZ_BY:-time}" = runs ]; then
+        n=$(awk -v t="$1" '$1 == t { print $2 }' tests/fuzz/runs)
+        [ -n "$n" ] || { echo "tests/fuzz/runs lists no count for $1" >&2; return 1; }
+        echo "-runs=$n"
+      else
+        echo "-max_total_time=$secs"
+      fi
+    }
+    # The targets run side by side, FUZZ_JOBS at a time (default: one a core); the logs are
+    # read once all have ended, so that a finding is reported with its target's name.  With
+    # FUZZ_CLAIMS=DIR, several runs of this command share the targets: each runs those it
+    # claims first (by making DIR/NAME).
+    fuzz_jobs=${FUZZ_JOBS:-$jobs}
     running=0
     names=""
     for f in build-fuzz/tests/fuzz/*/fuzz_*; do
       [ -x "$f" ] || continue
       name=$(basename "$f")
+      [ -z "${FUZZ_CLAIMS:-}" ] || mkdir "$FUZZ_CLAIMS/$name" 2>/dev/null || continue
       src=tests/fuzz/$(basename "$(dirname "$f")")
       corpus=build-fuzz/corpus/$name
       mkdir -p "$corpus"
       seeds=""
       [ -d "$src/seeds" ] && seeds="$src/seeds"
       [ -d "build-fuzz/seeds/$name" ] && seeds="$seeds build-fuzz/seeds/$name"
-      echo "== $name for ${secs}s"
+      how=$(budget "$name")
+      echo "== $name ($how)"
       log=build-fuzz/$name.log
       rm -f "$log.failed"
-      ( "$f" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds >"$log" 2>&1 ||
+      ( "$f" $how -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds >"$log" 2>&1 ||
           touch "$log.failed" ) &
       names="$names $name"
       running=$((running + 1))
-      if [ "$running" -ge "$jobs" ]; then wait; running=0; fi
+      if [ "$running" -ge "$fuzz_jobs" ]; then wait; running=0; fi
     done
     wait
     failed=0

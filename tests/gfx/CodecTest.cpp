@@ -14,7 +14,7 @@
 namespace {
 
 std::vector<uint8_t> readFile(const std::string& name) {
-    std::ifstream in(std::string(GFX_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(GFX_TEST_DATA "/") + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

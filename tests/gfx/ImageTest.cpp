@@ -14,7 +14,7 @@
 #include "tests/gfx/GifEncoder.h"
 
 namespace {
-String dataPath(const char* name) { return String((std::string(GFX_TEST_DATA) + "/" + name).c_str()); }
+String dataPath(const char* name) { return String((std::string(GFX_TEST_DATA "/") + name).c_str()); }
 
 String join(const String& a, const char* sep, const String& b) {
     String s(a);
@@ -140,7 +140,7 @@ TEST(Image, ArchiveItemsByPlusName) {
     s.palette = {0x102030, 0x405060};
     s.minCodeSize = 2;
     s.indices.assign(48, 1);
-    std::ifstream white(std::string(GFX_TEST_DATA) + "/white.png", std::ios::binary);
+    std::ifstream white(GFX_TEST_DATA "/white.png", std::ios::binary);
     const std::vector<archive::Item> items = {
         {"pic", gifenc::encode(s)},
         {"mask", std::vector<uint8_t>(std::istreambuf_iterator<char>(white), {})},
