@@ -4,7 +4,7 @@
 #   scripts/test.sh asan       the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/test.sh tsan       the threaded tests under ThreadSanitizer
 #   scripts/test.sh fuzz       every libFuzzer target for FUZZ_SECONDS seconds (default 30),
-#                              or FUZZ_BY=runs for the number of inputs tests/fuzz/runs gives,
+#                              (FUZZ_BY=cpu: seconds of processor time, not wall-clock time),
 #                              seeded with the items of the archive in build/ when it is there
 #   scripts/test.sh robot      the robot player's full run (every level, three seeds; label robot)
 set -e
@@ -50,17 +50,21 @@ case "$mode" in
         while [ ! -e "$FUZZ_CLAIMS/.seeded" ]; do sleep 1; done
       fi
     fi
-    # How long each target runs: FUZZ_SECONDS of wall-clock time, or with FUZZ_BY=runs the
-    # number of inputs tests/fuzz/runs lists for it (about what it tries in 30 s with a core of
-    # its own), which a busy machine makes slower but not smaller.
-    budget() {
-      if [ "${FUZZ_BY:-time}" = runs ]; then
-        n=$(awk -v t="$1" '$1 == t { print $2 }' tests/fuzz/runs)
-        [ -n "$n" ] || { echo "tests/fuzz/runs lists no count for $1" >&2; return 1; }
-        echo "-runs=$n"
-      else
-        echo "-max_total_time=$secs"
-      fi
+    # How long each target runs: FUZZ_SECONDS of wall-clock time, or with FUZZ_BY=cpu
+    # FUZZ_SECONDS of processor time, which a busy machine makes take longer but not smaller.
+    # Then it is asked to stop (libFuzzer ends gracefully on SIGUSR1, with status 0 unless it
+    # has found something).
+    fuzz_run() {
+      if [ "${FUZZ_BY:-time}" != cpu ]; then "$@" -max_total_time="$secs"; return; fi
+      "$@" &
+      pid=$!
+      limit=$((secs * $(getconf CLK_TCK)))
+      while kill -0 "$pid" 2>/dev/null; do
+        used=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || true)
+        if [ "${used:-0}" -ge "$limit" ]; then kill -USR1 "$pid" 2>/dev/null || true; break; fi
+        sleep 1
+      done
+      wait "$pid"
     }
     # The targets run side by side, FUZZ_JOBS at a time (default: one a core); the logs are
     # read once all have ended, so that a finding is reported with its target's name.  With
@@ -79,11 +83,11 @@ case "$mode" in
       seeds=""
       [ -d "$src/seeds" ] && seeds="$src/seeds"
       [ -d "build-fuzz/seeds/$name" ] && seeds="$seeds build-fuzz/seeds/$name"
-      how=$(budget "$name")
-      echo "== $name ($how)"
+      echo "== $name for ${secs}s ($([ "${FUZZ_BY:-time}" = cpu ] && echo processor || echo wall-clock) time)"
       log=build-fuzz/$name.log
       rm -f "$log.failed"
-      ( "$f" $how -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds >"$log" 2>&1 ||
+      ( fuzz_run "$f" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="build-fuzz/$name-" \
+          "$corpus" $seeds >"$log" 2>&1 ||
           touch "$log.failed" ) &
       names="$names $name"
       running=$((running + 1))
@@ -96,7 +100,8 @@ case "$mode" in
       if [ -e "$log.failed" ]; then
         tail -n 60 "$log"; echo "fuzzer $name failed" >&2; failed=1
       else
-        echo "$name: $(tail -n 1 "$log")"
+        echo "$name: $(awk '/^stat::number_of_executed_units:/ { n = $2 } /^stat::new_units_added:/ { a = $2 }
+          END { printf "%d inputs, %d new to the corpus", n, a }' "$log")"
       fi
     done
     [ "$failed" -eq 0 ] || exit 1 ;;
