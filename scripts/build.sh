@@ -1,5 +1,6 @@
 #!/bin/sh
-# Configures and builds one build tree.  Usage: scripts/build.sh [normal|asan|tsan|fuzz]
+# Configures and builds one build tree.  Usage: scripts/build.sh [normal|asan|tsan|fuzz] [TARGET...]
+# (the targets named, or what the build mode needs)
 set -e
 cd "$(dirname "$0")/.."
 mode=${1:-normal}
@@ -17,10 +18,13 @@ case "$mode" in
   *) echo "unknown build mode: $mode" >&2; exit 2 ;;
 esac
 # A new build tree is made for Ninja, which schedules the whole build as one graph; a tree made
-# before keeps its generator (CMake cannot change it).
+# before keeps its generator (CMake cannot change it).  A normal tree made before keeps its
+# settings too (say, -DTESSELAR_UNITY=OFF while working on one file).
 gen=""
-[ -f "$dir/CMakeCache.txt" ] || gen="-G Ninja"
+if [ ! -f "$dir/CMakeCache.txt" ]; then gen="-G Ninja"; elif [ "$mode" = normal ]; then opts=""; fi
 cmake -S . -B "$dir" $gen $opts >/dev/null
+if [ $# -gt 0 ]; then shift; fi
+if [ $# -gt 0 ]; then cmake --build "$dir" -j "$jobs" --target "$@"; exit; fi
 # The ThreadSanitizer and fuzz builds compile only what they run.
 case "$mode" in
   tsan) cmake --build "$dir" -j "$jobs" --target threads_tests ;;

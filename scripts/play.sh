@@ -14,10 +14,8 @@ else
 fi
 if [ -n "$changed" ]; then
   log=$(mktemp "${TMPDIR:-/tmp}/tesselar-build.XXXXXX")
-  jobs=$(nproc 2>/dev/null || echo 2)
-  # A new tree is made as scripts/build.sh makes it, so that the test command can go on with it.
-  if ! { [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DTESSELAR_UNITY=ON -DTESSELAR_LINE_TABLES=ON; } >"$log" 2>&1 ||
-     ! cmake --build build -j "$jobs" --target tesselar tesselar_content >>"$log" 2>&1; then
+  # The same tree as the test command's, with only the game and its archive built.
+  if ! ./scripts/build.sh normal tesselar tesselar_content >"$log" 2>&1; then
     cat "$log" >&2
     rm -f "$log"
     echo "play.sh: the build failed (its output is above)" >&2
