@@ -146,9 +146,14 @@ Image background(const ModeLayout& ml) {
                 scene::castle(img, sx + 44, sy + 110, 0.75f, hex(0x8A6A4A));
                 break;
             default:
-                for (int k = 0; k < 6; ++k)
-                    scene::tree(img, sx + deco.range(20, float(kStampW) - 20), sy + deco.range(50, float(kStampH) + 4), 0.75f,
-                                land == 1 ? hex(0x7A9A3A) : hex(0x2F7A2A), hex(0x4A3220), 810u + uint32_t(land * 10 + k));
+                for (int k = 0; k < 6; ++k) {
+                    // y before x, named apart: a call's arguments are evaluated in an order
+                    // that differs between compilers, and the map must not.
+                    const float ty = sy + deco.range(50, float(kStampH) + 4);
+                    const float tx = sx + deco.range(20, float(kStampW) - 20);
+                    scene::tree(img, tx, ty, 0.75f, land == 1 ? hex(0x7A9A3A) : hex(0x2F7A2A), hex(0x4A3220),
+                                810u + uint32_t(land * 10 + k));
+                }
                 break;
         }
     }

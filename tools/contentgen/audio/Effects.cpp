@@ -194,7 +194,9 @@ Effect hammer() {
     synth::addNoiseBurst(s, R, 0.0, 2500, 0.002, 0.012, 0.04, 0.8, 121, true);
     dsp::Random rng(122);
     for (int i = 0; i < 10; ++i) {
-        double start = 0.03 + 0.22 * rng.uniform() * rng.uniform();
+        const double u1 = rng.uniform();  // named apart: the operands' order is the compiler's
+        const double u2 = rng.uniform();
+        double start = 0.03 + 0.22 * u1 * u2;
         double f = 3000 + 4000 * rng.uniform();
         double gain = 0.35 * (1.0 - start * 3.0);
         synth::addClick(s, R, start, {{f, 0.01 + 0.02 * rng.uniform(), 1.0}, {f * 1.47, 0.01, 0.5}},

@@ -162,7 +162,11 @@ Canvas landscape(int w, int h, uint64_t seed, int theme, int mood, float soften)
     float waterline = horizon + float(h) * 0.04f;
     // Far mountains (hazy), then nearer ones.
     if (theme != 2) {
-        auto far = ridge(w, n1, horizon + 4.f, float(h) * float(rng.range(0.16, 0.26)), float(rng.range(160, 260)), 5, 0.6f);
+        // The random draws are named one by one, in a fixed order: the order in which a call's
+        // arguments are evaluated differs between compilers, and the pictures must not.
+        const float farScaleX = float(rng.range(160, 260));
+        const float farAmplitude = float(h) * float(rng.range(0.16, 0.26));
+        auto far = ridge(w, n1, horizon + 4.f, farAmplitude, farScaleX, 5, 0.6f);
         fillBelow(c, far, mix(m.far, m.skyLow, 0.35f), 0.1f, 1.f, &tex);
         if (mood == 6) {  // snow on the peaks: only the high parts, fading downwards
             float snowLine = horizon - float(h) * 0.08f;
@@ -175,7 +179,9 @@ Canvas landscape(int w, int h, uint64_t seed, int theme, int mood, float soften)
                 }
             }
         }
-        auto nearM = ridge(w, n2, horizon + float(h) * 0.06f, float(h) * float(rng.range(0.08, 0.16)), float(rng.range(110, 190)), 4, 0.2f);
+        const float nearScaleX = float(rng.range(110, 190));
+        const float nearAmplitude = float(h) * float(rng.range(0.08, 0.16));
+        auto nearM = ridge(w, n2, horizon + float(h) * 0.06f, nearAmplitude, nearScaleX, 4, 0.2f);
         fillBelow(c, nearM, mix(m.near, m.far, 0.3f), 0.15f, 1.f, &tex);
     }
     if (theme == 3) {  // a volcano with a glowing crater and smoke
@@ -185,8 +191,10 @@ Canvas landscape(int w, int h, uint64_t seed, int theme, int mood, float soften)
         glow(c, vx, vtop, half * 0.5f, rgb(0xFF7A2A), 0.7f);
         for (int i = 0; i < 4; ++i) {
             float lx = vx + float(rng.range(-0.1, 0.1)) * half;
-            strokeLine(c, {vx + float(rng.range(-0.1, 0.1)) * half, vtop + 2.f}, {lx + float(rng.range(-0.5, 0.5)) * half, vtop + float(rng.range(0.3, 0.8)) * (vbase - vtop)},
-                       2.5f, rgb(0xFF8A2A), 0.8f);
+            const float endX = lx + float(rng.range(-0.5, 0.5)) * half;
+            const float endY = vtop + float(rng.range(0.3, 0.8)) * (vbase - vtop);
+            const float startX = vx + float(rng.range(-0.1, 0.1)) * half;
+            strokeLine(c, {startX, vtop + 2.f}, {endX, endY}, 2.5f, rgb(0xFF8A2A), 0.8f);
         }
         for (int i = 0; i < 7; ++i)
             fillCircle(c, vx + float(i) * half * 0.1f + float(rng.range(-8, 8)), vtop - float(i) * float(h) * 0.035f - 10.f,
@@ -288,7 +296,8 @@ Canvas pattern(int w, int h, uint64_t seed, int kind, int landNumber, float soft
             for (int i = 0; i < cols; ++i) {
                 pts.push_back({(float(i) + float(rng.range(0.15, 0.85))) * float(w) / float(cols),
                                (float(j) + float(rng.range(0.15, 0.85))) * float(h) / float(rows)});
-                colours.push_back(mix(palette(rng.below(6)), rgb(0xFFFFFF), float(rng.range(0.0, 0.25))));
+                const float pale = float(rng.range(0.0, 0.25));
+                colours.push_back(mix(palette(rng.below(6)), rgb(0xFFFFFF), pale));
             }
         c.paint(0, 0, w, h, [&](float x, float y, float& a) {
             float d1 = 1e9f, d2 = 1e9f;
