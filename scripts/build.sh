@@ -12,7 +12,9 @@ case "$mode" in
   normal) dir=build;      opts="-DTESSELAR_UNITY=ON -DTESSELAR_LINE_TABLES=ON" ;;
   # The sanitizer builds keep line tables only (-g1: every report still names file and line)
   # and leave out the benchmarks, which they never run; both save a third of their compiling.
-  asan)   dir=build-asan; opts="-DTESSELAR_UNITY=ON -DTESSELAR_SANITIZE=ON -DTESSELAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1" ;;
+  # The AddressSanitizer build is made with clang, in little more than half the processor time
+  # GCC takes for it (the ThreadSanitizer build stays with GCC).
+  asan)   dir=build-asan; opts="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSELAR_UNITY=ON -DTESSELAR_SANITIZE=ON -DTESSELAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1" ;;
   tsan)   dir=build-tsan; opts="-DTESSELAR_UNITY=OFF -DTESSELAR_TSAN=ON -DTESSELAR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1" ;;
   fuzz)   dir=build-fuzz; opts="-DTESSELAR_UNITY=ON -DTESSELAR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo" ;;
   *) echo "unknown build mode: $mode" >&2; exit 2 ;;

@@ -19,7 +19,16 @@
 #include <malloc.h>  // mallinfo2
 #include <stdlib.h>  // mkdtemp
 #include <unistd.h>  // sysconf
+// Built with the address sanitizer: GCC says so with __SANITIZE_ADDRESS__, clang through
+// __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TESSELAR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSELAR_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(TESSELAR_ADDRESS_SANITIZER)
 // The sanitizer runtime's own count of live heap bytes (GCC ships no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -91,7 +100,7 @@ int main(int argc, char** argv) {
             // Resident memory, and the bytes the program holds on the heap (resident memory
             // also counts what the allocator keeps after a free, and under the address
             // sanitizer its quarantine).
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TESSELAR_ADDRESS_SANITIZER)
             const size_t live = __sanitizer_get_current_allocated_bytes();
 #else
             const struct mallinfo2 m = mallinfo2();
