@@ -9,9 +9,8 @@ set -e
 cd "$(dirname "$0")/.."
 minutes=${SOAK_MINUTES:-10}
 growth=${SOAK_GROWTH_PERCENT:-10}
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build-asan -DTESSELAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 >/dev/null
-cmake --build build-asan -j "$jobs" --target tesselar-robot
+# The robot of the AddressSanitizer build, configured as the suite's (clang).
+./scripts/build.sh asan tesselar-robot
 log=build-asan/soak.log
 : >"$log"
 # Each mode gets a quarter of the time, so that every mode is played however fast the machine.
