@@ -19,6 +19,14 @@ case "$mode" in
   fuzz)   dir=build-fuzz; opts="-DTESSELAR_UNITY=ON -DTESSELAR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo" ;;
   *) echo "unknown build mode: $mode" >&2; exit 2 ;;
 esac
+# A tree made before with another compiler than the mode's (an AddressSanitizer tree made with
+# GCC, say) is configured afresh: told of a new compiler, CMake drops the tree's cache and with
+# it the options given here, the sanitizers among them.
+cxx=$(printf '%s\n' $opts | sed -n 's/^-DCMAKE_CXX_COMPILER=//p')
+if [ -n "$cxx" ] && [ -f "$dir/CMakeCache.txt" ] &&
+   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?$cxx\$" "$dir/CMakeCache.txt"; then
+  rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+fi
 # A new build tree is made for Ninja, which schedules the whole build as one graph; a tree made
 # before keeps its generator (CMake cannot change it).  A normal tree made before keeps its
 # settings too (say, -DTESSELAR_UNITY=OFF while working on one file).
